@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the client and the tests need.
+# Only what is missing is installed; needs root (or sudo) when something is.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev                      # windows, painting, fonts, input methods
+  libvlc-dev vlc-plugin-base        # video playback
+  libvlc-bin                        # builds VLC's plugin cache (faster player start)
+  libcurl4-openssl-dev              # HTTP client
+  libjsoncpp-dev                    # JSON documents
+  libsodium-dev                     # protection of stored passwords
+  libgtest-dev libbenchmark-dev     # tests and benchmarks
+  fonts-wqy-microhei                # Chinese text
+  xvfb xauth xdotool                # end-to-end tests in a virtual X server
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Builds the program in Release and starts it.
+# Until the client exists this opens the skin preview on the start window's skin.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+build=build/release
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVIK_BUILD_TESTS=OFF
+cmake --build "$build"
+
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
+  echo "No display found: set DISPLAY (or run under xvfb-run)." >&2
+  exit 1
+fi
+exec "$build/bin/orvik-skinview" "$build/bin/start.xml" "$@"
