@@ -1,0 +1,24 @@
+#pragma once
+// The process-wide UI runtime: create one on the main thread before any window.
+// That thread becomes the UI thread. With ORVIK_AUTOMATION=PATH in the
+// environment it also opens the automation channel (docs/automation.md).
+
+#include <memory>
+
+class UiRuntime {
+ public:
+  UiRuntime(int& argc, char** argv);
+  ~UiRuntime();
+  UiRuntime(const UiRuntime&) = delete;
+  UiRuntime& operator=(const UiRuntime&) = delete;
+
+  // Runs a plain message loop until PostQuitMessage; returns its exit code.
+  static int RunMessageLoop();
+  // Handles what is pending (tests use it to let posted work run).
+  static void ProcessPendingMessages();
+  static bool IsUiThread();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
