@@ -4,12 +4,10 @@
 #include <cstdlib>
 
 #include "ui/runtime/ui_runtime.h"
-#include "ui/skin/paint_manager.h"
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   ::testing::InitGoogleTest(&argc, argv);
   UiRuntime runtime(argc, argv);
-  CPaintManagerUI::SetResourcePath(ORVIK_FIXTURES);
   return RUN_ALL_TESTS();
 }
