@@ -1,0 +1,27 @@
+#include "app/window/popup_menu.h"
+
+HWND PopupMenu::Popup(HWND owner, const char* windowName, POINT ownerClientPoint) {
+  HWND hWnd = Create(owner, windowName, WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_WINDOWEDGE);
+  if (hWnd == nullptr) return nullptr;
+  ::ClientToScreen(owner, &ownerClientPoint);
+  ::SetWindowPos(hWnd, nullptr, ownerClientPoint.x, ownerClientPoint.y, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER);
+  return hWnd;
+}
+
+LRESULT PopupMenu::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_KILLFOCUS) {
+    BOOL handled = TRUE;
+    return OnKillFocus(uMsg, wParam, lParam, handled);
+  }
+  LRESULT result = 0;
+  if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, result)) return result;
+  return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+}
+
+LRESULT PopupMenu::OnKillFocus(UINT, WPARAM, LPARAM, BOOL&) {
+  Close(1);
+  return 0;
+}
+
+void PopupMenu::OnFinalMessage(HWND) { delete this; }

@@ -1,0 +1,52 @@
+#include "app/window/skinned_dialog.h"
+
+#include "app/window/skin_assert.h"
+
+SkinnedDialog::SkinnedDialog(std::string skinFile, std::string windowName, std::string unit,
+                             std::source_location where)
+    : m_skinFile(std::move(skinFile)),
+      m_windowName(std::move(windowName)),
+      m_unit(std::move(unit)),
+      m_line(where.line()) {}
+
+HWND SkinnedDialog::CreateDialogWindow(HWND parent) {
+  return Create(parent, m_windowName.c_str(), 0, WS_EX_WINDOWEDGE);
+}
+
+UINT SkinnedDialog::ShowModalOver(HWND parent) {
+  if (CreateDialogWindow(parent) == nullptr) return 0;
+  CenterWindow();
+  return ShowModal();
+}
+
+LRESULT SkinnedDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  return HandleDialogMessage(uMsg, wParam, lParam);
+}
+
+LRESULT SkinnedDialog::HandleDialogMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  BOOL handled = TRUE;
+  switch (uMsg) {
+    case WM_CREATE: result = OnCreate(uMsg, wParam, lParam, handled); break;
+    case WM_NCCALCSIZE: result = OnNcCalcSize(uMsg, wParam, lParam, handled); break;
+    case WM_NCPAINT: result = OnNcPaint(uMsg, wParam, lParam, handled); break;
+    case WM_NCACTIVATE: result = OnNcActivate(uMsg, wParam, lParam, handled); break;
+    default: handled = FALSE; break;
+  }
+  if (handled) return result;
+  if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, result)) return result;
+  return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+}
+
+LRESULT SkinnedDialog::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
+  m_PaintManager.Init(GetHWND());
+  CDialogBuilder builder;
+  CControlUI* root = builder.Create(m_skinFile, nullptr, nullptr, &m_PaintManager);
+  if (root == nullptr) {
+    ReportSkinAssertion(m_unit, m_line, m_skinFile, builder.GetLastError());
+  } else {
+    m_PaintManager.AttachDialog(root);
+  }
+  m_PaintManager.AddNotifier(this);
+  return 0;
+}

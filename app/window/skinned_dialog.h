@@ -1,0 +1,40 @@
+#pragma once
+// Dialogs: top-level skinned windows shown modally over the window that opens
+// them (the login window shares their message handling but is not modal).
+// They load their skin themselves on WM_CREATE and have no system frame.
+
+#include <source_location>
+#include <string>
+
+#include "ui/base/window_impl_base.h"
+
+class SkinnedDialog : public WindowImplBase {
+ public:
+  // `unit` and the caller's line name the dialog when its skin fails to load.
+  SkinnedDialog(std::string skinFile, std::string windowName, std::string unit,
+                std::source_location where = std::source_location::current());
+
+  // Creates the dialog over `parent` (style 0, edge), centres it and runs it
+  // modally; returns the wParam of the WM_CLOSE that ended it (1 = confirmed).
+  UINT ShowModalOver(HWND parent);
+  // Creates the window without showing it (for windows that are not modal).
+  HWND CreateDialogWindow(HWND parent);
+
+ protected:
+  std::string GetSkinFolder() override { return ""; }
+  // The dialog loads its own skin in OnCreate.
+  std::string GetSkinFile() override { return ""; }
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+  // Routes WM_CREATE and the frame messages; everything else (and what they
+  // leave unhandled) goes to the paint manager, then the default procedure.
+  LRESULT HandleDialogMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
+
+  const std::string& SkinFileName() const { return m_skinFile; }
+
+ private:
+  std::string m_skinFile;
+  std::string m_windowName;
+  std::string m_unit;
+  unsigned m_line;
+};
