@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <malloc.h>
 #include <unistd.h>
 
 #include "ui/base/window_impl_base.h"
@@ -142,20 +143,23 @@ void BM_LessonListPass(benchmark::State& state) {
 }
 BENCHMARK(BM_LessonListPass)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// Memory is measured once, outside the timed loop: resident size with the
-// rows laid out and painted, minus before, per row.
+// Memory is measured once, before the timed passes: heap in use and resident
+// size with 3,000 rows laid out and painted, minus before, per row. A few rows
+// first warm the image cache and the fonts.
 void ReportMemoryPerRow() {
   QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-  g_fixture->Fill();  // warm the image cache, fonts and allocator
+  for (int i = 0; i < 10; ++i) g_fixture->list->Add(MakeLessonRow(i));
   g_fixture->LayOutAndPaint(target);
   g_fixture->Empty();
-  const long before = ResidentBytes();
+  const size_t heapBefore = mallinfo2().uordblks;
+  const long residentBefore = ResidentBytes();
   g_fixture->Fill();
   g_fixture->LayOutAndPaint(target);
-  const long after = ResidentBytes();
+  const size_t heapAfter = mallinfo2().uordblks;
+  const long residentAfter = ResidentBytes();
   g_fixture->Empty();
-  std::printf("resident memory per lesson row: %.0f bytes (%d rows, %.1f MB)\n",
-              double(after - before) / kRows, kRows, double(after - before) / 1e6);
+  std::printf("per lesson row (%d rows): heap %.0f bytes, resident %.0f bytes\n", kRows,
+              double(heapAfter - heapBefore) / kRows, double(residentAfter - residentBefore) / kRows);
 }
 
 }  // namespace
