@@ -1,0 +1,74 @@
+#include "ui/automation/describe.h"
+
+#include <QJsonArray>
+#include <QString>
+
+#include "ui/runtime/window.h"
+#include "ui/skin/button.h"
+#include "ui/skin/container.h"
+#include "ui/skin/progress.h"
+
+namespace {
+
+void AddRect(QJsonObject& object, const RECT& rc) {
+  object["x"] = rc.left;
+  object["y"] = rc.top;
+  object["width"] = rc.Width();
+  object["height"] = rc.Height();
+}
+
+bool IsShown(HWND window, const CControlUI& control) {
+  for (const CControlUI* c = &control; c != nullptr; c = c->GetParent()) {
+    if (!c->IsVisible()) return false;
+  }
+  return IsWindowVisible(window) != FALSE;
+}
+
+}  // namespace
+
+QJsonObject DescribeWindow(HWND window) {
+  QJsonObject object;
+  const CWindowWnd* owner = WindowFromHandle(window);
+  object["class"] = QString::fromUtf8(owner != nullptr ? owner->WindowClassName() : "");
+  object["title"] = QString::fromStdString(GetWindowText(window));
+  object["visible"] = IsWindowVisible(window) != FALSE;
+  object["enabled"] = IsWindowEnabled(window) != FALSE;
+  RECT rc;
+  GetWindowRect(window, &rc);
+  AddRect(object, rc);
+  return object;
+}
+
+QJsonObject DescribeTree(const CControlUI& control) {
+  QJsonObject object;
+  object["class"] = QString::fromUtf8(control.GetClass());
+  object["name"] = QString::fromStdString(control.GetName());
+  AddRect(object, control.GetPos());
+  object["visible"] = control.IsVisible();
+  object["enabled"] = control.IsEnabled();
+  object["text"] = QString::fromStdString(control.GetText());
+  QJsonArray children;
+  if (const auto* container = dynamic_cast<const CContainerUI*>(&control)) {
+    for (int i = 0; i < container->GetCount(); ++i) {
+      children.append(DescribeTree(*container->GetItemAt(i)));
+    }
+  }
+  object["children"] = children;
+  return object;
+}
+
+QJsonObject DescribeControl(HWND window, const CControlUI& control) {
+  QJsonObject object;
+  object["class"] = QString::fromUtf8(control.GetClass());
+  object["name"] = QString::fromStdString(control.GetName());
+  object["text"] = QString::fromStdString(control.GetText());
+  object["visible"] = IsShown(window, control);
+  object["enabled"] = control.IsEnabled();
+  const auto* option = dynamic_cast<const COptionUI*>(&control);
+  object["selected"] = option != nullptr && option->IsSelected();
+  const auto* progress = dynamic_cast<const CProgressUI*>(&control);
+  object["value"] = progress != nullptr ? progress->GetValue() : 0;
+  object["userdata"] = QString::fromStdString(control.GetUserData());
+  AddRect(object, control.GetPos());
+  return object;
+}

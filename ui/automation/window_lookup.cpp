@@ -1,0 +1,78 @@
+#include "ui/automation/window_lookup.h"
+
+#include <charconv>
+#include <vector>
+
+#include "ui/runtime/window.h"
+#include "ui/skin/paint_manager.h"
+
+namespace {
+
+std::vector<HWND> WindowsOfClass(const std::string& className) {
+  std::vector<HWND> found;
+  for (HWND hwnd : GetAllWindows()) {
+    const CWindowWnd* window = WindowFromHandle(hwnd);
+    if (window != nullptr && className == window->WindowClassName()) found.push_back(hwnd);
+  }
+  return found;
+}
+
+// Splits "CLASS#N" into its class and index; an address without a numeric
+// suffix is a plain class name (index -1).
+bool SplitAddress(const std::string& address, std::string& className, int& index) {
+  className = address;
+  index = -1;
+  const auto hash = address.rfind('#');
+  if (hash == std::string::npos) return true;
+  const char* first = address.data() + hash + 1;
+  const char* last = address.data() + address.size();
+  if (first == last) return false;
+  const auto [end, ec] = std::from_chars(first, last, index);
+  if (ec != std::errc() || end != last || index < 0) return false;
+  className = address.substr(0, hash);
+  return true;
+}
+
+}  // namespace
+
+HWND FindWindowByAddress(const std::string& address, std::string& error) {
+  std::string className;
+  int index = -1;
+  if (!SplitAddress(address, className, index)) {
+    error = "bad window address \"" + address + "\"";
+    return nullptr;
+  }
+  const std::vector<HWND> windows = WindowsOfClass(className);
+  if (windows.empty()) {
+    error = "no window of class \"" + className + "\"";
+    return nullptr;
+  }
+  if (index >= 0) {
+    if (index < static_cast<int>(windows.size())) return windows[index];
+    error = "no window \"" + address + "\" (" + std::to_string(windows.size()) + " of that class)";
+    return nullptr;
+  }
+  for (HWND hwnd : windows) {
+    if (IsWindowVisible(hwnd)) return hwnd;
+  }
+  return windows.front();
+}
+
+CControlUI* LaidOutRoot(HWND window, const std::string& address, std::string& error) {
+  CPaintManagerUI* manager = CPaintManagerUI::FromWindow(window);
+  CControlUI* root = manager != nullptr ? manager->GetRoot() : nullptr;
+  if (root == nullptr) {
+    error = "window \"" + address + "\" shows no skin";
+    return nullptr;
+  }
+  manager->UpdateLayout();
+  return root;
+}
+
+CControlUI* FindNamedControl(HWND window, const std::string& address, const std::string& name,
+                             std::string& error) {
+  if (LaidOutRoot(window, address, error) == nullptr) return nullptr;
+  CControlUI* control = CPaintManagerUI::FromWindow(window)->FindControl(name);
+  if (control == nullptr) error = "no control \"" + name + "\" in window \"" + address + "\"";
+  return control;
+}
