@@ -1,1 +1,164 @@
-int main() { return 0; }
+// orvik-skinview: shows a skin file in a window, renders it to a PNG or
+// prints its control tree, so skins can be checked without the program.
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+#include "ui/base/window_impl_base.h"
+#include "ui/runtime/native_host.h"
+#include "ui/runtime/ui_runtime.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "usage: orvik-skinview SKIN.xml [--out FILE.png] [--tree]\n"
+    "Shows the skin in a window until it is closed; images are found beside the skin.\n"
+    "  --out FILE.png  render the window offscreen to FILE.png and exit\n"
+    "  --tree          print the control tree first, one control a line:\n"
+    "                  Class name [x,y,w,h] visible=.. enabled=.. text=\"..\" (name - when empty)\n";
+
+// The first paint can take a while under a sanitizer or a busy machine.
+constexpr int kPaintWaitMs = 10000;
+
+struct Options {
+  std::string skin;
+  std::string out;
+  bool tree = false;
+};
+
+bool ParseArgs(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--tree") {
+      options.tree = true;
+    } else if (arg == "--out") {
+      if (++i == argc || argv[i][0] == '\0') return false;
+      options.out = argv[i];
+    } else if (arg.starts_with("-") || !options.skin.empty()) {
+      return false;
+    } else {
+      options.skin = arg;
+    }
+  }
+  return !options.skin.empty();
+}
+
+class PreviewWindow : public WindowImplBase {
+ public:
+  explicit PreviewWindow(std::string skinFile) : skinFile_(std::move(skinFile)) {}
+
+  bool Painted() const { return painted_; }
+  void Notify(TNotifyUI& msg) override {
+    if (msg.sType == DUI_MSGTYPE_WINDOWINIT) painted_ = true;
+  }
+
+ protected:
+  const char* GetWindowClassName() const override { return "skinview"; }
+  std::string GetSkinFolder() override { return ""; }
+  std::string GetSkinFile() override { return skinFile_; }
+  void OnFinalMessage(HWND) override { PostQuitMessage(0); }
+
+ private:
+  std::string skinFile_;
+  bool painted_ = false;
+};
+
+// Why the skin gives no control tree; empty when it does.
+std::string SkinProblem(const QFileInfo& skin) {
+  if (!skin.isFile()) return "no such file";
+  CDialogBuilder builder;
+  CControlUI* root = builder.Create(skin.absoluteFilePath().toStdString());
+  if (root == nullptr) return builder.GetLastError().empty() ? "no control in it" : builder.GetLastError();
+  delete root;
+  return {};
+}
+
+std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') quoted += '\\';
+    if (c == '\n') {
+      quoted += "\\n";
+      continue;
+    }
+    quoted += c;
+  }
+  return quoted + '"';
+}
+
+void PrintTree(const CControlUI& control, int depth) {
+  const RECT& rc = control.GetPos();
+  const std::string& name = control.GetName();
+  std::printf("%*s%s %s [%d,%d,%d,%d] visible=%s enabled=%s text=%s\n", depth * 2, "",
+              control.GetClass(), name.empty() ? "-" : name.c_str(), rc.left, rc.top, rc.Width(),
+              rc.Height(), control.IsVisible() ? "true" : "false",
+              control.IsEnabled() ? "true" : "false", Quoted(control.GetText()).c_str());
+  if (const auto* container = dynamic_cast<const CContainerUI*>(&control)) {
+    for (int i = 0; i < container->GetCount(); ++i) PrintTree(*container->GetItemAt(i), depth + 1);
+  }
+}
+
+// Shows the window, waits for its first paint and saves what it shows.
+int Render(PreviewWindow& window, const std::string& out) {
+  window.ShowWindow(true, false);
+  const QDeadlineTimer deadline(kPaintWaitMs);
+  while (!window.Painted() && !deadline.hasExpired()) UiRuntime::ProcessPendingMessages();
+  QWidget* widget = NativeWidgetOf(window.GetHWND());
+  const bool saved = widget != nullptr && widget->grab().save(QString::fromLocal8Bit(out.c_str()), "PNG");
+  DestroyWindow(window.GetHWND());
+  if (!saved) {
+    std::fprintf(stderr, "orvik-skinview: cannot write %s\n", out.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseArgs(argc, argv, options)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  if (!options.out.empty() && std::getenv("QT_QPA_PLATFORM") == nullptr) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  }
+  UiRuntime runtime(argc, argv);
+
+  const QFileInfo skin(QString::fromLocal8Bit(options.skin.c_str()));
+  const std::string problem = SkinProblem(skin);
+  if (!problem.empty()) {
+    std::fprintf(stderr, "orvik-skinview: cannot load skin %s: %s\n", options.skin.c_str(),
+                 problem.c_str());
+    return 2;
+  }
+  CPaintManagerUI::SetResourcePath(skin.absolutePath().toStdString() + "/");
+
+  const std::string fileName = skin.fileName().toStdString();
+  PreviewWindow window(fileName);
+  window.Create(nullptr, fileName.c_str(), WS_OVERLAPPEDWINDOW, 0);
+  CControlUI* root = window.PaintManager().GetRoot();
+  if (root == nullptr) {
+    std::fprintf(stderr, "orvik-skinview: cannot load skin %s: no control tree\n", options.skin.c_str());
+    return 2;
+  }
+  window.CenterWindow();
+
+  if (options.tree) {
+    window.PaintManager().UpdateLayout();
+    PrintTree(*root, 0);
+    std::fflush(stdout);
+  }
+  if (!options.out.empty()) return Render(window, options.out);
+  window.ShowWindow();
+  return UiRuntime::RunMessageLoop();
+}
