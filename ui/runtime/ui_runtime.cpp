@@ -1,1 +1,50 @@
-// (to be written)
+// The process-wide UI runtime: the application object, the UI thread's queue
+// and, on request, the automation channel.
+#include "ui/runtime/ui_runtime.h"
+
+#include <QApplication>
+#include <QEventLoop>
+
+#include <cstdlib>
+
+#include "ui/automation/automation_server.h"
+#include "ui/runtime/message_queue.h"
+#include "ui/runtime/window_registry.h"
+
+struct UiRuntime::Impl {
+  std::unique_ptr<QApplication> app;
+  bool automation = false;
+};
+
+UiRuntime::UiRuntime(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
+  impl_->app = std::make_unique<QApplication>(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  StartMessageQueue();
+  const char* socketPath = std::getenv("ORVIK_AUTOMATION");
+  if (socketPath && *socketPath) {
+    StartAutomationServer(socketPath);
+    impl_->automation = true;
+  }
+}
+
+UiRuntime::~UiRuntime() {
+  // Workers waiting for the UI thread go on first, so nothing below waits on them.
+  ReleaseMessageQueue();
+  if (impl_->automation) StopAutomationServer();
+  DestroyAllWindowsQuietly();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  StopMessageQueue();
+  impl_->app.reset();
+}
+
+int UiRuntime::RunMessageLoop() {
+  QEventLoop loop;
+  return RunUiLoop(loop).value_or(0);
+}
+
+void UiRuntime::ProcessPendingMessages() {
+  QCoreApplication::processEvents(QEventLoop::AllEvents);
+  QCoreApplication::sendPostedEvents();
+}
+
+bool UiRuntime::IsUiThread() { return IsMessageQueueThread(); }
