@@ -19,18 +19,18 @@ std::vector<HWND> WindowsOfClass(const std::string& className) {
 
 // Splits "CLASS#N" into its class and index; an address without a numeric
 // suffix is a plain class name (index -1).
-bool SplitAddress(const std::string& address, std::string& className, int& index) {
+void SplitAddress(const std::string& address, std::string& className, int& index) {
   className = address;
   index = -1;
   const auto hash = address.rfind('#');
-  if (hash == std::string::npos) return true;
+  if (hash == std::string::npos) return;
   const char* first = address.data() + hash + 1;
   const char* last = address.data() + address.size();
-  if (first == last) return false;
-  const auto [end, ec] = std::from_chars(first, last, index);
-  if (ec != std::errc() || end != last || index < 0) return false;
+  int parsed = -1;
+  const auto [end, ec] = std::from_chars(first, last, parsed);
+  if (first == last || ec != std::errc() || end != last || parsed < 0) return;
   className = address.substr(0, hash);
-  return true;
+  index = parsed;
 }
 
 }  // namespace
@@ -38,10 +38,7 @@ bool SplitAddress(const std::string& address, std::string& className, int& index
 HWND FindWindowByAddress(const std::string& address, std::string& error) {
   std::string className;
   int index = -1;
-  if (!SplitAddress(address, className, index)) {
-    error = "bad window address \"" + address + "\"";
-    return nullptr;
-  }
+  SplitAddress(address, className, index);
   const std::vector<HWND> windows = WindowsOfClass(className);
   if (windows.empty()) {
     error = "no window of class \"" + className + "\"";
