@@ -1,11 +1,14 @@
 // The window runtime: windows, messages, loops, timers, threads, message box.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -85,6 +88,20 @@ bool WaitUntil(const std::function<bool()>& done) {
   }
   return true;
 }
+
+// Ends every loop with the quit message (code -1) if a test's loop does not
+// end by itself, so a fault fails the test instead of hanging it.
+class LoopGuard {
+ public:
+  LoopGuard() {
+    timer_.setSingleShot(true);
+    QObject::connect(&timer_, &QTimer::timeout, [] { PostQuitMessage(-1); });
+    timer_.start(5000);
+  }
+
+ private:
+  QTimer timer_;
+};
 
 HWND CreateTopLevel(CWindowWnd& window, HWND parent = nullptr, DWORD style = WS_VISIBLE) {
   return window.Create(parent, "test", style, 0, 100, 100, 200, 150);
@@ -238,6 +255,7 @@ TEST(WindowRuntime, PostedMessagesKeepTheirOrderAcrossThreads) {
 
 TEST(WindowRuntime, QuitInsideNestedModalEndsEveryLoop) {
   for (const bool outerIsModal : {false, true}) {
+    LoopGuard guard;
     RecordingWindow main, dialog;
     const HWND hMain = CreateTopLevel(main);
     CreateTopLevel(dialog, hMain, 0);
@@ -268,6 +286,7 @@ TEST(WindowRuntime, ShowModalReturnsTheCloseCodeWithTheParentDisabledMeanwhile) 
   const HWND hParent = CreateTopLevel(parent);
   const HWND hDialog = CreateTopLevel(dialog, hParent, 0);
   bool parentEnabled = true, dialogEnabled = false, dialogVisible = false;
+  LoopGuard guard;
   PostToUiThread([&] {
     parentEnabled = IsWindowEnabled(hParent);
     dialogEnabled = IsWindowEnabled(hDialog);
@@ -363,6 +382,27 @@ TEST(WindowRuntime, MessageBoxHookGetsTextAndCaptionFromWorkers) {
   EXPECT_TRUE(shown[0].onUiThread && shown[1].onUiThread);
 }
 
+TEST(WindowRuntime, MessageBoxShowsOverItsOwnerAndEndsWithTheQuitMessage) {
+  RecordingWindow owner;
+  const HWND hOwner = CreateTopLevel(owner);
+  QString title, text;
+  QWidget* parent = nullptr;
+  LoopGuard guard;
+  PostToUiThread([&] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+      title = box->windowTitle();
+      text = box->text();
+      parent = box->parentWidget();
+    }
+    PostQuitMessage(0);
+  });
+  EXPECT_EQ(MessageBox(hOwner, "Lesson saved"), static_cast<int>(IDOK));
+  EXPECT_EQ(text, "Lesson saved");
+  EXPECT_EQ(title, QCoreApplication::applicationName());  // no caption given
+  EXPECT_EQ(parent, NativeWidgetOf(hOwner));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST(WindowRuntime, ActivatingAnotherWindowTakesTheFocusFromTheFirst) {
   RecordingWindow first, second;
   const HWND hFirst = CreateTopLevel(first);
@@ -375,6 +415,29 @@ TEST(WindowRuntime, ActivatingAnotherWindowTakesTheFocusFromTheFirst) {
   for (const Message& m : first.received) deactivated |= m.msg == WM_NCACTIVATE && m.wParam == FALSE;
   EXPECT_TRUE(deactivated);
   EXPECT_EQ(GetFocus(), second.GetHWND());
+}
+
+TEST(WindowRuntime, CenterWindowCentresOnTheOwnerAndKeepsTheWindowOnScreen) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  struct Case {
+    bool owned;
+    QPoint ownerAt;
+    QPoint expected;
+  };
+  const Case cases[] = {
+      {true, screen.topLeft() + QPoint(100, 100), screen.topLeft() + QPoint(150, 150)},
+      {true, screen.topLeft() - QPoint(150, 100), screen.topLeft()},
+      {false, {}, screen.topLeft() + QPoint((screen.width() - 100) / 2, (screen.height() - 50) / 2)},
+  };
+  for (const Case& c : cases) {
+    RecordingWindow owner, dialog;
+    const HWND hOwner = owner.Create(nullptr, "owner", WS_VISIBLE, 0, c.ownerAt.x(), c.ownerAt.y(), 200, 150);
+    const HWND hDialog = dialog.Create(c.owned ? hOwner : nullptr, "dialog", 0, 0, 0, 0, 100, 50);
+    dialog.CenterWindow();
+    RECT rc;
+    ASSERT_TRUE(GetWindowRect(hDialog, &rc));
+    EXPECT_EQ(QPoint(rc.left, rc.top), c.expected);
+  }
 }
 
 // A window whose top 30 pixels are its caption.

@@ -123,9 +123,12 @@ BOOL MoveWindow(HWND hWnd, int x, int y, int cx, int cy, BOOL) {
 void CWindowWnd::CenterWindow() {
   QWidget* widget = NativeWidgetOf(m_hWnd);
   if (!widget) return;
-  const QPoint half(widget->width() / 2, widget->height() / 2);
+  const auto centredIn = [widget](const QRect& area) {
+    return QPoint(area.x() + (area.width() - widget->width()) / 2,
+                  area.y() + (area.height() - widget->height()) / 2);
+  };
   if (!widget->isWindow()) {  // a child window centres in its parent's client area
-    widget->move(widget->parentWidget()->rect().center() - half);
+    widget->move(centredIn(widget->parentWidget()->rect()));
     return;
   }
   const HWND parent = ::GetParent(m_hWnd);
@@ -135,7 +138,7 @@ void CWindowWnd::CenterWindow() {
   QScreen* screen = onParent ? QGuiApplication::screenAt(parentRect.center()) : nullptr;
   if (!screen) screen = QGuiApplication::primaryScreen();
   const QRect available = screen ? screen->availableGeometry() : QRect();
-  QPoint pos = (onParent ? parentRect : available).center() - half;
+  QPoint pos = centredIn(onParent ? parentRect : available);
   if (!available.isEmpty()) {  // keep it on the screen, its top-left corner first
     pos.setX(std::max(std::min(pos.x(), available.right() + 1 - widget->width()), available.left()));
     pos.setY(std::max(std::min(pos.y(), available.bottom() + 1 - widget->height()), available.top()));
