@@ -29,6 +29,8 @@ class CButtonUI : public CLabelUI {
  protected:
   void PaintStatusImage(PaintContext& ctx) override;
   void PaintText(PaintContext& ctx) override;
+  // The text colour for the current state (hot, pushed, disabled).
+  DWORD StateTextColor() const;
 
   UINT m_uButtonState = 0;
   DWORD m_dwHotTextColor = 0;
@@ -78,4 +80,5 @@ class CCheckBoxUI : public COptionUI {
   const char* GetClass() const override;
   void SetCheck(bool check) { Selected(check); }
   bool GetCheck() const { return IsSelected(); }
+  bool Activate() override;  // toggles, with or without a group
 };

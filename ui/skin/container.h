@@ -60,6 +60,11 @@ class CContainerUI : public CControlUI {
   void UpdateScrollRange(int contentHeight, int viewHeight);
   RECT ScrollBarRect() const;
   RECT ScrollThumbRect() const;
+  // Lays out the visible children one after another, top to bottom or left
+  // to right, with stretching children sharing what fixed ones leave.
+  void LayOutLine(bool vertical);
+  // A removed child: forgotten by the window at once, destroyed later.
+  void ReleaseItem(CControlUI* control);
 
   std::vector<CControlUI*> m_items;
   RECT m_rcInset;

@@ -36,6 +36,12 @@ class CEditUI : public CLabelUI {
 
  private:
   struct Native;
+  // The native line edit exists while the control belongs to a window.
+  void CreateNative();
+  void DestroyNative();
+  // Places, shows or hides and styles the native line edit.
+  void UpdateNative();
+
   std::unique_ptr<Native> m_native;
   bool m_bPassword = false;
   bool m_bReadOnly = false;

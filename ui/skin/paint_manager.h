@@ -105,6 +105,8 @@ class CPaintManagerUI {
   void Paint(const struct PaintRequest& request);
   void HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam);
   void SetHot(CControlUI* control, POINT pt);
+  // The client rectangle: the window's, or the last WM_SIZE without a window.
+  bool ClientRect(RECT& rc) const;
 
   HWND m_hWndPaint = nullptr;
   CControlUI* m_pRoot = nullptr;
@@ -122,6 +124,8 @@ class CPaintManagerUI {
   SIZE m_szInitWindowSize;
   SIZE m_szMinWindow;
   RECT m_rcCaption;
+  SIZE m_szClient;
+  POINT m_ptLastMousePos;
   bool m_bUpdateNeeded = true;
   bool m_bFirstLayout = true;
   std::shared_ptr<bool> m_alive;  // lets posted work notice a destroyed manager
