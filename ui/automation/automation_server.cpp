@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QMetaObject>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -60,10 +61,20 @@ class Connection : public std::enable_shared_from_this<Connection> {
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
 
+  // Serves from a queued call rather than inside readyRead, which the socket
+  // does not emit again while a handler of it runs (a modal loop in a request).
   void Receive() {
-    if (socket_ == nullptr) return;
-    buffer_ += socket_->readAll();
-    Serve();
+    if (socket_ == nullptr || serveQueued_) return;
+    serveQueued_ = true;
+    QMetaObject::invokeMethod(
+        socket_,
+        [weak = weak_from_this()] {
+          if (const auto self = weak.lock()) {
+            self->serveQueued_ = false;
+            self->Serve();
+          }
+        },
+        Qt::QueuedConnection);
   }
 
  private:
@@ -74,12 +85,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   QPointer<QLocalSocket> socket_;
   QByteArray buffer_;
   bool busy_ = false;  // a request runs; it serves the lines that follow
+  bool serveQueued_ = false;
 };
 
 void Connection::Serve() {
   if (busy_) return;
   const auto self = shared_from_this();  // the client may leave while a request runs
   while (socket_ != nullptr) {
+    buffer_ += socket_->readAll();
     const qsizetype end = buffer_.indexOf('\n');
     if (end < 0) {
       if (buffer_.size() > kMaxLineBytes) {
