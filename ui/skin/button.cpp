@@ -117,7 +117,7 @@ void CButtonUI::DoEvent(TEventUI& event) {
 }
 
 void CButtonUI::PaintStatusImage(PaintContext& ctx) {
-  const std::string* image = nullptr;
+  const SharedString* image = nullptr;
   if (!IsEnabled()) {
     image = &m_sDisabledImage;
   } else if (m_uButtonState & UISTATE_PUSHED) {

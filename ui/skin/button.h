@@ -35,11 +35,11 @@ class CButtonUI : public CLabelUI {
   UINT m_uButtonState = 0;
   DWORD m_dwHotTextColor = 0;
   DWORD m_dwPushedTextColor = 0;
-  std::string m_sNormalImage;
-  std::string m_sHotImage;
-  std::string m_sPushedImage;
-  std::string m_sFocusedImage;
-  std::string m_sDisabledImage;
+  SharedString m_sNormalImage;
+  SharedString m_sHotImage;
+  SharedString m_sPushedImage;
+  SharedString m_sFocusedImage;
+  SharedString m_sDisabledImage;
 };
 
 // An option of a group (one selected per group in a window), or a toggle
@@ -68,11 +68,11 @@ class COptionUI : public CButtonUI {
   void PaintText(PaintContext& ctx) override;
 
   bool m_bSelected = false;
-  std::string m_sGroupName;
+  SharedString m_sGroupName;
   DWORD m_dwSelectedTextColor = 0;
-  std::string m_sSelectedImage;
-  std::string m_sSelectedHotImage;
-  std::string m_sForeImage;
+  SharedString m_sSelectedImage;
+  SharedString m_sSelectedHotImage;
+  SharedString m_sForeImage;
 };
 
 class CCheckBoxUI : public COptionUI {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ui/runtime/win_types.h"
+#include "ui/skin/shared_string.h"
 
 class CPaintManagerUI;
 class CControlUI;
@@ -153,11 +154,11 @@ class CControlUI {
 
   CPaintManagerUI* m_pManager = nullptr;
   CControlUI* m_pParent = nullptr;
-  std::string m_sName;
+  SharedString m_sName;
   std::string m_sText;
-  std::string m_sToolTip;
+  SharedString m_sToolTip;
   std::string m_sUserData;
-  std::string m_sBkImage;
+  SharedString m_sBkImage;
   UINT_PTR m_pTag = 0;
   RECT m_rcItem;
   RECT m_rcPadding;

@@ -185,7 +185,7 @@ void CSliderUI::DoEvent(TEventUI& event) {
 
 void CSliderUI::PaintStatusImage(PaintContext& ctx) {
   CProgressUI::PaintStatusImage(ctx);
-  const std::string* image = &m_sThumbImage;
+  const SharedString* image = &m_sThumbImage;
   if ((m_uButtonState & UISTATE_PUSHED) && !m_sThumbPushedImage.empty()) {
     image = &m_sThumbPushedImage;
   } else if ((m_uButtonState & UISTATE_HOT) && !m_sThumbHotImage.empty()) {

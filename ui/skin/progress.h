@@ -31,7 +31,7 @@ class CProgressUI : public CLabelUI {
   int m_nMin = 0;
   int m_nMax = 100;
   int m_nValue = 0;
-  std::string m_sForeImage;
+  SharedString m_sForeImage;
 };
 
 class CSliderUI : public CProgressUI {
@@ -56,7 +56,7 @@ class CSliderUI : public CProgressUI {
 
   SIZE m_szThumb{10, 10};
   UINT m_uButtonState = 0;
-  std::string m_sThumbImage;
-  std::string m_sThumbHotImage;
-  std::string m_sThumbPushedImage;
+  SharedString m_sThumbImage;
+  SharedString m_sThumbHotImage;
+  SharedString m_sThumbPushedImage;
 };
