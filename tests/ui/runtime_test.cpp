@@ -189,19 +189,32 @@ TEST(WindowRuntime, SendMessageFromWorkerRunsOnUiThreadAndReturnsItsResult) {
   EXPECT_TRUE(ranOnUiThread);
 }
 
+// Answers WM_TEST with 1, so a 0 answer means the message was dropped.
+void AnswerTestMessages(RecordingWindow& window) {
+  window.handler = [](UINT msg, WPARAM, LPARAM, LRESULT& result) {
+    result = 1;
+    return msg == WM_TEST;
+  };
+}
+
 TEST(WindowRuntime, MessagesToGoneWindowsAreDropped) {
   RecordingWindow window;
+  AnswerTestMessages(window);
   const HWND hWnd = CreateTopLevel(window);
+  EXPECT_TRUE(PostMessage(hWnd, WM_TEST));  // queued while the window lives
   DestroyWindow(hWnd);
+  UiRuntime::ProcessPendingMessages();
+  EXPECT_EQ(window.Count(WM_TEST), 0);
   EXPECT_EQ(SendMessage(hWnd, WM_TEST), 0);
   EXPECT_FALSE(PostMessage(hWnd, WM_TEST));
   EXPECT_FALSE(DestroyWindow(hWnd));
   EXPECT_EQ(SetTimer(hWnd, 1, 10), 0u);
   EXPECT_FALSE(ShowWindow(hWnd, SW_SHOW));
+  EXPECT_EQ(WindowFromHandle(hWnd), nullptr);
 
-  // A worker's message queued before the window goes is dropped at delivery
-  // and the worker gets 0.
+  // A worker's call queued behind the window's end gets 0.
   RecordingWindow target;
+  AnswerTestMessages(target);
   const HWND hTarget = CreateTopLevel(target);
   std::atomic<LRESULT> answer{-1};
   std::thread worker([&] {
@@ -214,17 +227,20 @@ TEST(WindowRuntime, MessagesToGoneWindowsAreDropped) {
   EXPECT_EQ(target.Count(WM_TEST), 0);
 }
 
+// The runtime releases the queue when it shuts down: a worker calling the UI
+// thread gets 0, whether its call was queued before the release or not.
 TEST(WindowRuntime, WorkerWaitingForTheUiThreadIsReleasedWhenTheQueueStops) {
   std::atomic<bool> calling{false};
   std::atomic<LRESULT> answer{-1};
   RecordingWindow window;
+  AnswerTestMessages(window);
   const HWND hWnd = CreateTopLevel(window);
   std::thread worker([&] {
     calling = true;
     answer = SendMessage(hWnd, WM_TEST);
   });
   while (!calling) std::this_thread::yield();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // let it queue its call
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // most likely queued by now
   ReleaseMessageQueue();
   worker.join();  // would hang if the worker were not released
   EXPECT_EQ(answer, 0);

@@ -44,13 +44,12 @@ WindowRecord* WindowRegistry::Find(HWND hWnd) {
   return it == g_windows.end() ? nullptr : it->second.get();
 }
 
-WindowRecord& WindowRegistry::Add(CWindowWnd* owner, HWND parent, DWORD style, DWORD exStyle) {
+WindowRecord& WindowRegistry::Add(CWindowWnd* owner, HWND parent, DWORD style) {
   auto record = std::make_unique<WindowRecord>();
   record->handle = reinterpret_cast<HWND>(g_nextHandle++);
   record->owner = owner;
   record->parent = parent;
   record->style = style;
-  record->exStyle = exStyle;
   owner->m_hWnd = record->handle;
   {
     std::lock_guard lock(g_liveMutex);
@@ -144,7 +143,7 @@ HWND CWindowWnd::Create(HWND hwndParent, const char* name, DWORD style, DWORD ex
   const bool child = (style & WS_CHILD) != 0;
   if ((hwndParent || child) && !parentWidget) return nullptr;
 
-  const HWND hWnd = WindowRegistry::Add(this, hwndParent, style, exStyle).handle;
+  const HWND hWnd = WindowRegistry::Add(this, hwndParent, style).handle;
   HostWidget* widget = child ? new HostWidget(hWnd, parentWidget, Qt::Widget)
                              : new HostWidget(hWnd, nullptr, Qt::Window | Qt::FramelessWindowHint);
   WindowRegistry::Find(hWnd)->widget = widget;

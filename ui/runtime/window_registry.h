@@ -18,7 +18,6 @@ struct WindowRecord {
   QPointer<HostWidget> widget;
   HWND parent = nullptr;  // the parent of a child window, or the owner of a top-level one
   DWORD style = 0;
-  DWORD exStyle = 0;
   ModalState* modal = nullptr;  // set while ShowModal runs for this window
   bool destroying = false;
 };
@@ -26,7 +25,7 @@ struct WindowRecord {
 class WindowRegistry {
  public:
   static WindowRecord* Find(HWND hWnd);
-  static WindowRecord& Add(CWindowWnd* owner, HWND parent, DWORD style, DWORD exStyle);
+  static WindowRecord& Add(CWindowWnd* owner, HWND parent, DWORD style);
   // Forgets the window: kills its timers, ends its modal loop, clears the
   // object's handle. The record is gone afterwards.
   static void Remove(HWND hWnd);
