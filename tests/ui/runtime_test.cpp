@@ -509,6 +509,35 @@ TEST(WindowRuntime, CaptionDoubleClickMaximisesOnlyWithMaximizeBox) {
   }
 }
 
+TEST(WindowRuntime, SystemCommandsMinimiseMaximiseRestoreAndClose) {
+  RecordingWindow window;
+  const HWND hWnd = CreateTopLevel(window);
+  auto lastSizeKind = [&] {
+    WPARAM kind = ~WPARAM{0};
+    for (const Message& m : window.received)
+      if (m.msg == WM_SIZE) kind = m.wParam;
+    return kind;
+  };
+  struct Step {
+    WPARAM command;
+    bool iconic, zoomed;
+    WPARAM sizeKind;
+  };
+  const Step steps[] = {{SC_MINIMIZE, true, false, SIZE_MINIMIZED},
+                        {SC_RESTORE, false, false, SIZE_RESTORED},
+                        {SC_MAXIMIZE, false, true, SIZE_MAXIMIZED}};
+  for (const Step& step : steps) {
+    window.SendMessage(WM_SYSCOMMAND, step.command);
+    UiRuntime::ProcessPendingMessages();  // the window system's answer
+    EXPECT_EQ(IsIconic(hWnd), step.iconic) << step.command;
+    EXPECT_EQ(IsZoomed(hWnd), step.zoomed) << step.command;
+    EXPECT_EQ(lastSizeKind(), step.sizeKind) << step.command;
+  }
+  window.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+  EXPECT_EQ(window.Count(WM_CLOSE), 1);
+  EXPECT_FALSE(IsWindow(hWnd));
+}
+
 TEST(WindowRuntime, PaintRequestsDrawTheClientArea) {
   for (const bool paints : {false, true}) {
     RecordingWindow window;
