@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <tuple>
 #include <unordered_map>
@@ -32,10 +33,19 @@ struct ImageDesc {
 
 unsigned g_generation = 1;
 
-// Images by resolved path; a null image marks a file that failed to load.
-// Nodes are stable, so descriptors keep pointers into it.
-std::unordered_map<std::string, QImage>& Images() {
-  static std::unordered_map<std::string, QImage> images;
+// A file that failed to load is tried again after this long: the program
+// may still be downloading it.
+constexpr std::chrono::seconds kMissingRetry{1};
+
+struct CachedImage {
+  QImage image;  // null: the file did not load
+  std::chrono::steady_clock::time_point triedAt;
+};
+
+// Images by resolved path. Nodes are stable, so descriptors keep pointers
+// into it.
+std::unordered_map<std::string, CachedImage>& Images() {
+  static std::unordered_map<std::string, CachedImage> images;
   return images;
 }
 
@@ -48,15 +58,18 @@ const QImage* LoadImage(const std::string& file) {
   if (file.empty()) return nullptr;
   const std::string path = file.front() == '/' ? file : CPaintManagerUI::GetResourcePath() + file;
   auto [it, inserted] = Images().try_emplace(path);
-  if (inserted) {
-    QImage image(QString::fromStdString(path));
+  CachedImage& entry = it->second;
+  const auto now = std::chrono::steady_clock::now();
+  if (entry.image.isNull() && (inserted || now - entry.triedAt >= kMissingRetry)) {
+    entry.triedAt = now;
+    const QImage image(QString::fromStdString(path));
     if (image.isNull()) {
       CPaintManagerUI::ReportUnknown("missing image " + path);
     } else {
-      it->second = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      entry.image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
   }
-  return it->second.isNull() ? nullptr : &it->second;
+  return entry.image.isNull() ? nullptr : &entry.image;
 }
 
 ImageDesc Parse(const std::string& descriptor) {
@@ -89,7 +102,7 @@ const ImageDesc& Describe(const std::string& descriptor) {
   auto [it, inserted] = Descriptors().try_emplace(descriptor);
   ImageDesc& desc = it->second;
   if (inserted) desc = Parse(descriptor);
-  if (desc.generation != g_generation) {
+  if (desc.generation != g_generation || desc.image == nullptr) {
     desc.image = LoadImage(desc.file);
     desc.generation = g_generation;
   }
