@@ -20,22 +20,7 @@ UINT SkinnedDialog::ShowModalOver(HWND parent) {
 }
 
 LRESULT SkinnedDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  return HandleDialogMessage(uMsg, wParam, lParam);
-}
-
-LRESULT SkinnedDialog::HandleDialogMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
-  BOOL handled = TRUE;
-  switch (uMsg) {
-    case WM_CREATE: result = OnCreate(uMsg, wParam, lParam, handled); break;
-    case WM_NCCALCSIZE: result = OnNcCalcSize(uMsg, wParam, lParam, handled); break;
-    case WM_NCPAINT: result = OnNcPaint(uMsg, wParam, lParam, handled); break;
-    case WM_NCACTIVATE: result = OnNcActivate(uMsg, wParam, lParam, handled); break;
-    default: handled = FALSE; break;
-  }
-  if (handled) return result;
-  if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, result)) return result;
-  return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+  return HandleWithoutHitTest(uMsg, wParam, lParam);
 }
 
 LRESULT SkinnedDialog::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {

@@ -24,11 +24,10 @@ class SkinnedDialog : public WindowImplBase {
   std::string GetSkinFolder() override { return ""; }
   // The dialog loads its own skin in OnCreate.
   std::string GetSkinFile() override { return ""; }
+  // No caption drag: WM_CREATE and the frame messages, then the paint
+  // manager, then the default procedure.
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
-  // Routes WM_CREATE and the frame messages; everything else (and what they
-  // leave unhandled) goes to the paint manager, then the default procedure.
-  LRESULT HandleDialogMessage(UINT uMsg, WPARAM wParam, LPARAM lParam);
 
   const std::string& SkinFileName() const { return m_skinFile; }
 

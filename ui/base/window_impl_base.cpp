@@ -28,6 +28,23 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
 }
 
+LRESULT WindowImplBase::HandleWithoutHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  BOOL handled = TRUE;
+  switch (uMsg) {
+    case WM_CREATE: result = OnCreate(uMsg, wParam, lParam, handled); break;
+    case WM_CLOSE: result = OnClose(uMsg, wParam, lParam, handled); break;
+    case WM_DESTROY: result = OnDestroy(uMsg, wParam, lParam, handled); break;
+    case WM_NCCALCSIZE: result = OnNcCalcSize(uMsg, wParam, lParam, handled); break;
+    case WM_NCPAINT: result = OnNcPaint(uMsg, wParam, lParam, handled); break;
+    case WM_NCACTIVATE: result = OnNcActivate(uMsg, wParam, lParam, handled); break;
+    default: handled = FALSE; break;
+  }
+  if (handled) return result;
+  if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, result)) return result;
+  return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+}
+
 LRESULT WindowImplBase::HandleCustomMessage(UINT, WPARAM, LPARAM, BOOL& bHandled) {
   bHandled = FALSE;
   return 0;

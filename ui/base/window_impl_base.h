@@ -27,6 +27,11 @@ class WindowImplBase : public CWindowWnd, public INotifyUI, public IDialogBuilde
   virtual std::string GetSkinFile() = 0;
 
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+  // A narrower window procedure for windows that are not dragged by their
+  // caption: WM_CREATE, WM_CLOSE, WM_DESTROY and the frame messages go to
+  // their handlers; everything else, and what they leave unhandled, to the
+  // paint manager and then the default procedure.
+  LRESULT HandleWithoutHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam);
   virtual LRESULT HandleCustomMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
 
   virtual LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
