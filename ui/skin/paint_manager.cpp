@@ -286,21 +286,28 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 }
 
 void CPaintManagerUI::SetHot(CControlUI* control, POINT pt) {
-  if (control == m_pEventHover) return;
+  MoveMark(m_pEventHover, control, UIEVENT_MOUSELEAVE, UIEVENT_MOUSEENTER, pt);
+}
+
+// Moves a mark (hover, focus) from the control that has it to `control`: the
+// old one hears `leave`, the new one `enter`, unless a handler moved the mark
+// again or destroyed the window meanwhile.
+void CPaintManagerUI::MoveMark(CControlUI*& mark, CControlUI* control, int leave, int enter, POINT pt) {
+  if (control == mark) return;
   const std::shared_ptr<bool> alive = m_alive;
-  CControlUI* old = m_pEventHover;
-  m_pEventHover = control;
+  CControlUI* old = mark;
+  mark = control;
   TEventUI event;
   event.dwTimestamp = Now();
   event.ptMouse = pt;
   if (old) {
-    event.Type = UIEVENT_MOUSELEAVE;
+    event.Type = leave;
     event.pSender = old;
     old->DoEvent(event);
     if (!*alive) return;
   }
-  if (control && m_pEventHover == control) {
-    event.Type = UIEVENT_MOUSEENTER;
+  if (control && mark == control) {
+    event.Type = enter;
     event.pSender = control;
     control->DoEvent(event);
   }
@@ -354,24 +361,7 @@ void CPaintManagerUI::Paint(const PaintRequest& request) {
 }
 
 void CPaintManagerUI::SetFocus(CControlUI* control) {
-  if (control == m_pFocus) return;
-  const std::shared_ptr<bool> alive = m_alive;
-  CControlUI* old = m_pFocus;
-  m_pFocus = control;
-  TEventUI event;
-  event.dwTimestamp = Now();
-  event.ptMouse = m_ptLastMousePos;
-  if (old) {
-    event.Type = UIEVENT_KILLFOCUS;
-    event.pSender = old;
-    old->DoEvent(event);
-    if (!*alive) return;
-  }
-  if (control && m_pFocus == control) {
-    event.Type = UIEVENT_SETFOCUS;
-    event.pSender = control;
-    control->DoEvent(event);
-  }
+  MoveMark(m_pFocus, control, UIEVENT_KILLFOCUS, UIEVENT_SETFOCUS, m_ptLastMousePos);
 }
 
 bool CPaintManagerUI::AddOptionGroup(const std::string& group, COptionUI* option) {

@@ -105,6 +105,7 @@ class CPaintManagerUI {
   void Paint(const struct PaintRequest& request);
   void HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam);
   void SetHot(CControlUI* control, POINT pt);
+  void MoveMark(CControlUI*& mark, CControlUI* control, int leave, int enter, POINT pt);
   // The client rectangle: the window's, or the last WM_SIZE without a window.
   bool ClientRect(RECT& rc) const;
 
