@@ -11,6 +11,7 @@ packages=(
   libcurl4-openssl-dev              # HTTP client
   libjsoncpp-dev                    # JSON documents
   libsodium-dev                     # protection of stored passwords
+  libcpp-httplib-dev                # the demo school service
   libgtest-dev libbenchmark-dev     # tests and benchmarks
   fonts-wqy-microhei                # Chinese text
   xvfb xauth xdotool                # end-to-end tests in a virtual X server
