@@ -1,6 +1,7 @@
 // Building control trees from skin markup and in code, and laying them out.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,8 @@ struct LayoutCase {
   SIZE client;
   std::vector<Placed> expected;
 };
+
+void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.what; }
 
 const LayoutCase kLayoutCases[] = {
     {"vertical: fixed heights and an even share of the rest",
@@ -117,7 +120,18 @@ TEST_P(LayoutTest, PlacesNamedControls) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Skins, LayoutTest, ::testing::ValuesIn(kLayoutCases));
+// Each case is named after its description, so ctest lists what it checks.
+std::string CaseName(const ::testing::TestParamInfo<LayoutCase>& info) {
+  std::string name;
+  for (const char* c = info.param.what; *c != '\0'; ++c) {
+    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
+    else if (!name.empty() && name.back() != '_') name += '_';
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name + "_" + std::to_string(info.index);
+}
+
+INSTANTIATE_TEST_SUITE_P(Skins, LayoutTest, ::testing::ValuesIn(kLayoutCases), CaseName);
 
 TEST(BuilderTest, UnknownTagIsSkippedWholeAndReportedOnce) {
   const char* xml = R"(<VerticalLayout><Gizmo name="g"><Control name="inner"/></Gizmo>
