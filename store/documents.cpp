@@ -1,0 +1,73 @@
+#include "store/documents.h"
+
+#include <json/reader.h>
+#include <json/writer.h>
+
+#include <memory>
+
+#include "store/encoding.h"
+#include "store/file_io.h"
+#include "ui/runtime/message_box.h"
+
+namespace {
+
+// Below 0x20 and none of tab, line feed or carriage return: no character
+// that can stand in JSON text equals the mask, so no scrambled byte is 0.
+// All five low bits flip, so every letter and digit changes.
+constexpr unsigned char kScrambleMask = 0x1F;
+
+int LoadDocument(const std::string& path, Json::Value& value, bool fromService) {
+  std::string bytes;
+  if (!ReadOrCreateFile(path, bytes)) return -1;
+  if (bytes.empty()) return 0;
+  std::string text = ScrambleText(bytes);
+  if (fromService) text = Utf8ToAnsi(text);
+  if (ParseDocumentText(text, value)) return 0;
+  // Keep the unreadable bytes before a later write replaces them.
+  ReplaceFileSafely(path + ".bad", bytes);
+  return -1;
+}
+
+}  // namespace
+
+std::string ScrambleText(std::string text) {
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) c = static_cast<char>(byte ^ kScrambleMask);
+  }
+  return text;
+}
+
+std::string StyledText(const Json::Value& value) {
+  Json::StreamWriterBuilder builder;
+  builder["indentation"] = "   ";
+  builder["commentStyle"] = "None";
+  builder["emitUTF8"] = true;  // bytes of the code page pass through unescaped
+  return Json::writeString(builder, value);
+}
+
+bool ParseDocumentText(const std::string& text, Json::Value& value) {
+  Json::CharReaderBuilder builder;
+  builder["collectComments"] = false;
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  Json::Value parsed;
+  if (!reader->parse(text.data(), text.data() + text.size(), &parsed, nullptr)) return false;
+  value.swap(parsed);
+  return true;
+}
+
+int ReadDocument(const std::string& path, Json::Value& value) { return LoadDocument(path, value, false); }
+
+int ReadResponseDocument(const std::string& path, Json::Value& value) {
+  return LoadDocument(path, value, true);
+}
+
+bool StoreDocument(const Json::Value& value, const std::string& path) {
+  return ReplaceFileSafely(path, ScrambleText(StyledText(value)));
+}
+
+int WriteDocument(const Json::Value& value, const std::string& path) {
+  // The writer may hold the download or settings lock: the box must not make it wait.
+  if (!StoreDocument(value, path)) PostMessageBox(kWriteFailedText);
+  return 0;
+}
