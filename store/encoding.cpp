@@ -77,11 +77,12 @@ std::u32string Decode(std::string_view text, const std::string& codePage) {
   while (inLeft > 0) {
     if (iconv(cd.get(), &in, &inLeft, &dst, &dstLeft) != static_cast<size_t>(-1)) break;
     if (errno != EILSEQ && errno != EINVAL) break;
-    // An invalid or truncated sequence: one replacement for its first byte.
+    // An invalid byte, or a character cut off at the end: one replacement.
     const char32_t replacement = kReplacement;
     std::memcpy(dst, &replacement, sizeof replacement);
     dst += sizeof replacement;
     dstLeft -= sizeof replacement;
+    if (errno == EINVAL) break;
     ++in;
     --inLeft;
     iconv(cd.get(), nullptr, nullptr, nullptr, nullptr);

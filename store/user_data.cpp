@@ -1,0 +1,61 @@
+#include "store/user_data.h"
+
+#include "store/documents.h"
+#include "store/user_folder.h"
+
+namespace {
+
+bool IsUnset(const Json::Value& value) {
+  return value.isNull() || ((value.isArray() || value.isObject()) && value.empty());
+}
+
+// The root folder from the settings, the default one stored in memory when
+// unset. A value that is no text (a non-empty array or object) counts as unset.
+std::string DataRoot(Json::Value& config) {
+  const Json::Value& stored = config["yonghulujing"];
+  if (!IsUnset(stored) && !stored.isArray() && !stored.isObject()) return stored.asString();
+  std::string root = DefaultDataRoot();
+  config["yonghulujing"] = root;
+  return root;
+}
+
+void LoadUserDocuments(AppSession& session) {
+  const std::string& folder = session.userFolder;
+  std::lock_guard lock(session.taskLock);
+  ReadDocument(folder + "downloaded", session.downloadedDoc);
+  ReadDocument(folder + "downloadedarr", session.downloadedArr);
+  ReadDocument(folder + "downloading", session.downloadingDoc);
+  ReadDocument(folder + "downloadingarr", session.downloadingArr);
+  ReadDocument(folder + "history", session.historyDoc);
+}
+
+}  // namespace
+
+bool InitUserData(AppSession& session) {
+  if (!IsDecimalUserId(session.userId)) {
+    session.SetUserFolder("");
+    return false;
+  }
+  std::string root;
+  {
+    std::lock_guard lock(session.configLock);
+    Json::Value& config = session.configDoc;
+    // Settings that are no object (a damaged file) hold no usable keys.
+    if (!config.isNull() && !config.isObject()) config = Json::Value(Json::objectValue);
+    root = DataRoot(config);
+    for (const char* key : {"morenxiazaiqingxidu", "zidongbofang"}) {
+      if (IsUnset(config[key])) config[key] = "1";
+    }
+    config["renwushuliang"] = "1";
+  }
+  {
+    std::lock_guard lock(session.taskLock);
+    session.maxDownloadTasks = 1;
+  }
+  session.SetUserFolder(root + session.userId + "/");
+  // An empty root means the working directory, which exists.
+  if (!root.empty()) MakePrivateFolder(root, true);
+  MakePrivateFolder(session.userFolder, false);
+  LoadUserDocuments(session);
+  return true;
+}
