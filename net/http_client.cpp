@@ -1,0 +1,127 @@
+#include "net/http_client.h"
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+#include "net/cookie_store.h"
+#include "net/curl_handles.h"
+#include "store/documents.h"
+
+namespace {
+
+std::atomic<long> connectSeconds{HttpWaitLimits{}.connectSeconds};
+std::atomic<long> stallSeconds{HttpWaitLimits{}.stallSeconds};
+
+struct FileClose {
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using File = std::unique_ptr<std::FILE, FileClose>;
+
+// Where the received chunks go.
+struct Sink {
+  std::FILE* file = nullptr;
+  bool scramble = false;
+  std::string* body = nullptr;
+  std::uint64_t limit = 0;  // 0: no limit
+  std::uint64_t received = 0;
+};
+
+size_t WriteChunk(char* data, size_t size, size_t count, void* user) {
+  Sink& sink = *static_cast<Sink*>(user);
+  const size_t bytes = size * count;
+  if (sink.limit && sink.received + bytes > sink.limit) return 0;  // ends the transfer
+  sink.received += bytes;
+  std::string chunk(data, bytes);
+  if (sink.body) sink.body->append(chunk);
+  if (sink.scramble) chunk = ScrambleText(std::move(chunk));
+  return std::fwrite(chunk.data(), size, count, sink.file);
+}
+
+// The options every transfer shares: the allowed protocols and the bounded waits.
+void SetCommonOptions(CURL* handle) {
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // worker threads: no alarm signals
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectSeconds.load());
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, stallSeconds.load());
+}
+
+enum class Cookies { Store, Send, None };
+
+Cookies CookiesOf(int cookieMode) { return cookieMode == kCookieModeStore ? Cookies::Store : Cookies::Send; }
+
+struct Transfer {
+  const std::string& url;
+  const std::string* postFields = nullptr;
+  Cookies cookies = Cookies::None;
+  bool scramble = false;
+  std::uint64_t limit = 0;
+};
+
+void Perform(const Transfer& transfer, const std::string& path, std::string* body) {
+  InitHttpClient();
+  if (body) body->clear();
+  CURLcode result = CURLE_FAILED_INIT;
+  {
+    const File file(std::fopen(path.c_str(), "wb"));
+    if (!file) return;
+    const CurlEasy handle(curl_easy_init());
+    if (!handle) return;
+    Sink sink{file.get(), transfer.scramble, body, transfer.limit};
+    CURL* h = handle.get();
+    curl_easy_setopt(h, CURLOPT_URL, transfer.url.c_str());
+    if (transfer.postFields) {
+      curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(transfer.postFields->size()));
+      curl_easy_setopt(h, CURLOPT_POSTFIELDS, transfer.postFields->c_str());
+    }
+    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteChunk);
+    curl_easy_setopt(h, CURLOPT_WRITEDATA, &sink);
+    if (transfer.postFields) curl_easy_setopt(h, CURLOPT_POST, 1L);
+    if (transfer.cookies == Cookies::Store) curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
+    if (transfer.cookies == Cookies::Send) SendStoredCookies(h);
+    if (transfer.limit) curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.limit));
+    SetCommonOptions(h);
+    result = curl_easy_perform(h);
+    if (transfer.cookies == Cookies::Store) StoreReceivedCookies(h);
+  }
+  if (result != CURLE_OK) {
+    std::error_code ignored;
+    std::filesystem::resize_file(path, 0, ignored);
+    if (body) body->clear();
+  }
+}
+
+}  // namespace
+
+void InitHttpClient() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+}
+
+void SetHttpWaitLimits(const HttpWaitLimits& limits) {
+  connectSeconds = limits.connectSeconds;
+  stallSeconds = limits.stallSeconds;
+}
+
+HttpWaitLimits GetHttpWaitLimits() { return {connectSeconds.load(), stallSeconds.load()}; }
+
+int HttpGetToFile(const std::string& url, const std::string& answerFile, int cookieMode, std::string* body) {
+  Perform({.url = url, .cookies = CookiesOf(cookieMode), .scramble = true}, answerFile, body);
+  return 0;
+}
+
+int HttpPostToFile(const std::string& url, const std::string& fields, const std::string& answerFile,
+                   int cookieMode, std::string* body) {
+  Perform({.url = url, .postFields = &fields, .cookies = CookiesOf(cookieMode), .scramble = true}, answerFile,
+          body);
+  return 0;
+}
+
+int HttpDownloadToFile(const std::string& url, const std::string& targetFile, std::uint64_t maxBytes) {
+  Perform({.url = url, .limit = maxBytes}, targetFile, nullptr);
+  return 0;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The three request routines of the client, on libcurl. GET and POST save the
+// answer body scrambled (ScrambleText) to an answer file and share the cookie
+// store; the download saves a body unchanged (pictures).
+//
+// Only http and https URLs are fetched; redirects are not followed. A
+// transfer that fails (no connection, no byte for the stall limit, cut short)
+// leaves an empty file; an HTTP error status keeps the body it came with.
+// Every routine returns 0: callers judge the answer by what it holds.
+
+#include <cstdint>
+#include <string>
+
+// Cookie modes: store replaces the cookie store with exactly the cookies this
+// request receives and sends none; send sends the store and keeps nothing.
+inline constexpr int kCookieModeSend = 0;
+inline constexpr int kCookieModeStore = 1;
+
+// A cover picture is never more than a few megabytes.
+inline constexpr std::uint64_t kMaxPictureBytes = 8u << 20;
+
+// Initialises libcurl once per process. The routines call it themselves; the
+// program calls it at start, before any worker thread exists.
+void InitHttpClient();
+
+// Bounds on waiting for a service: seconds to connect, and seconds without
+// one received byte after which a transfer is given up.
+struct HttpWaitLimits {
+  long connectSeconds = 15;
+  long stallSeconds = 30;
+};
+void SetHttpWaitLimits(const HttpWaitLimits& limits);
+HttpWaitLimits GetHttpWaitLimits();
+
+// GET `url` into `answerFile`. When `body` is given it receives the bytes of
+// this request's answer as they arrived, so that a caller judges its own
+// answer even if another request of the same kind rewrites the file.
+int HttpGetToFile(const std::string& url, const std::string& answerFile, int cookieMode,
+                  std::string* body = nullptr);
+// POST `fields` (sent as they are, with libcurl's default form content type).
+int HttpPostToFile(const std::string& url, const std::string& fields, const std::string& answerFile,
+                   int cookieMode, std::string* body = nullptr);
+// GET `url` into `targetFile` unchanged, without cookies. A body longer than
+// `maxBytes` is refused and leaves an empty file.
+int HttpDownloadToFile(const std::string& url, const std::string& targetFile,
+                       std::uint64_t maxBytes = kMaxPictureBytes);
