@@ -1,0 +1,10 @@
+#include "app/process_exit.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+void EndProcessNow(int code) {
+  std::fflush(nullptr);
+  _exit(code);
+}
