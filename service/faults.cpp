@@ -1,0 +1,122 @@
+#include "service/faults.h"
+
+#include <chrono>
+
+namespace {
+
+bool ReadInt(const Json::Value& value, const char* name, long low, long high, long& out, std::string& error) {
+  const Json::Value& member = value[name];
+  if (member.isNull()) return true;
+  if (!member.isIntegral() || member.asLargestInt() < low || member.asLargestInt() > high) {
+    error = std::string("\"") + name + "\" must be an integer from " + std::to_string(low) + " to " +
+            std::to_string(high);
+    return false;
+  }
+  out = static_cast<long>(member.asLargestInt());
+  return true;
+}
+
+bool ReadBool(const Json::Value& value, const char* name, bool& out, std::string& error) {
+  const Json::Value& member = value[name];
+  if (member.isNull()) return true;
+  if (!member.isBool()) {
+    error = std::string("\"") + name + "\" must be true or false";
+    return false;
+  }
+  out = member.asBool();
+  return true;
+}
+
+}  // namespace
+
+std::optional<FaultPlan> FaultPlan::FromJson(const Json::Value& value, std::string& error) {
+  static const char* const kMembers[] = {"path",     "delayMs",   "hang",      "status",
+                                         "malformed", "dropHalf", "bandwidth", "times"};
+  if (!value.isObject()) {
+    error = "the faults are a JSON object";
+    return std::nullopt;
+  }
+  for (const std::string& name : value.getMemberNames()) {
+    bool known = false;
+    for (const char* member : kMembers) known = known || name == member;
+    if (!known) {
+      error = "unknown member \"" + name + "\"";
+      return std::nullopt;
+    }
+  }
+  FaultPlan plan;
+  if (!value["path"].isNull() && !value["path"].isString()) {
+    error = "\"path\" must be a text";
+    return std::nullopt;
+  }
+  plan.path = value["path"].asString();
+  long delay = 0, status = 0, times = -1;
+  const bool ok = ReadInt(value, "delayMs", 0, 600000, delay, error) && ReadInt(value, "status", 0, 599, status, error) &&
+                  ReadInt(value, "bandwidth", 0, 1L << 30, plan.bandwidth, error) &&
+                  ReadInt(value, "times", -1, 1000000, times, error) && ReadBool(value, "hang", plan.hang, error) &&
+                  ReadBool(value, "malformed", plan.malformed, error) &&
+                  ReadBool(value, "dropHalf", plan.dropHalf, error);
+  if (!ok) return std::nullopt;
+  if ((status != 0 && status < 100) || times == 0) {
+    error = "\"status\" is 0 or an HTTP status; \"times\" is -1 or a positive count";
+    return std::nullopt;
+  }
+  plan.delayMs = static_cast<int>(delay);
+  plan.status = static_cast<int>(status);
+  plan.times = static_cast<int>(times);
+  return plan;
+}
+
+Json::Value FaultPlan::ToJson() const {
+  Json::Value value;
+  value["path"] = path;
+  value["delayMs"] = delayMs;
+  value["hang"] = hang;
+  value["status"] = status;
+  value["malformed"] = malformed;
+  value["dropHalf"] = dropHalf;
+  value["bandwidth"] = static_cast<Json::Int64>(bandwidth);
+  value["times"] = times;
+  return value;
+}
+
+void Faults::Set(const FaultPlan& plan) {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    plan_ = plan;
+    ++generation_;
+  }
+  changed_.notify_all();
+}
+
+FaultPlan Faults::Current() const {
+  const std::lock_guard<std::mutex> hold(lock_);
+  return plan_;
+}
+
+FaultPlan Faults::Take(const std::string& path) {
+  const std::lock_guard<std::mutex> hold(lock_);
+  if (!path.starts_with(plan_.path)) return {};
+  const FaultPlan taken = plan_;
+  if (plan_.times > 0 && --plan_.times == 0) plan_ = {};
+  return taken;
+}
+
+bool Faults::Pause(int ms) {
+  std::unique_lock<std::mutex> hold(lock_);
+  return !changed_.wait_for(hold, std::chrono::milliseconds(ms), [this] { return stopping_; });
+}
+
+void Faults::Hang() {
+  std::unique_lock<std::mutex> hold(lock_);
+  const unsigned started = generation_;
+  changed_.wait(hold, [&] { return stopping_ || generation_ != started; });
+}
+
+void Faults::Stop() {
+  {
+    const std::lock_guard<std::mutex> hold(lock_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+}

@@ -1,0 +1,127 @@
+// orvik-school: the demo school service for the Orvik Player client.
+//
+//   orvik-school [--host ADDR] [--port N] [--fixture FILE] [--media DIR]
+//                [--delay MS] [--hang] [--status N] [--malformed]
+//                [--drop-half] [--bandwidth BYTES_PER_S] [--fault-path PREFIX]
+//
+// Listens on 127.0.0.1:8918 by default (--port 0 takes a free port) and says
+// on standard output where it listens and which demo account to use. The
+// fixture and the media folder default to school/school.json and
+// school/media beside the executable. Ends on SIGINT or SIGTERM.
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "service/school_service.h"
+
+namespace {
+
+constexpr int kDefaultPort = 8918;
+
+std::filesystem::path ExecutableFolder() {
+  std::error_code failure;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failure);
+  return failure ? std::filesystem::current_path() : self.parent_path();
+}
+
+struct Options {
+  std::string host = "127.0.0.1";
+  int port = kDefaultPort;
+  std::string fixture = (ExecutableFolder() / "school" / "school.json").string();
+  std::string media = (ExecutableFolder() / "school" / "media").string();
+  FaultPlan faults;
+};
+
+bool ParseInt(const std::string& text, long low, long high, long& out) {
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtol(text.c_str(), &end, 10);
+  return !text.empty() && *end == '\0' && errno == 0 && out >= low && out <= high;
+}
+
+int Usage(const char* problem) {
+  if (problem) std::cerr << "orvik-school: " << problem << "\n";
+  std::cerr << "usage: orvik-school [--host ADDR] [--port N] [--fixture FILE] [--media DIR]\n"
+               "                    [--delay MS] [--hang] [--status N] [--malformed] [--drop-half]\n"
+               "                    [--bandwidth BYTES_PER_S] [--fault-path PREFIX]\n";
+  return 2;
+}
+
+// Reads the command line into `options`; an empty text means success.
+std::string ParseOptions(int argc, char** argv, Options& options) {
+  FaultPlan& faults = options.faults;
+  const std::map<std::string, std::function<bool()>> flags = {
+      {"--hang", [&] { return faults.hang = true; }},
+      {"--malformed", [&] { return faults.malformed = true; }},
+      {"--drop-half", [&] { return faults.dropHalf = true; }},
+  };
+  const std::map<std::string, std::function<bool(const std::string&)>> valued = {
+      {"--host", [&](const std::string& v) { options.host = v; return !v.empty(); }},
+      {"--fixture", [&](const std::string& v) { options.fixture = v; return !v.empty(); }},
+      {"--media", [&](const std::string& v) { options.media = v; return !v.empty(); }},
+      {"--fault-path", [&](const std::string& v) { faults.path = v; return true; }},
+      {"--port", [&](const std::string& v) { long n; return ParseInt(v, 0, 65535, n) && ((options.port = int(n)), true); }},
+      {"--delay", [&](const std::string& v) { long n; return ParseInt(v, 0, 600000, n) && ((faults.delayMs = int(n)), true); }},
+      {"--status", [&](const std::string& v) { long n; return ParseInt(v, 100, 599, n) && ((faults.status = int(n)), true); }},
+      {"--bandwidth", [&](const std::string& v) { return ParseInt(v, 1, 1L << 30, faults.bandwidth); }},
+  };
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (const auto flag = flags.find(arg); flag != flags.end()) {
+      flag->second();
+    } else if (const auto option = valued.find(arg); option != valued.end()) {
+      if (i + 1 >= argc) return arg + " needs a value";
+      if (!option->second(argv[++i])) return "bad value for " + arg + ": " + argv[i];
+    } else {
+      return "unknown option " + arg;
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (argc > 1 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) return Usage(nullptr);
+  if (const std::string problem = ParseOptions(argc, argv, options); !problem.empty()) return Usage(problem.c_str());
+
+  std::string error;
+  std::optional<School> school = School::Load(options.fixture, error);
+  if (!school) {
+    std::cerr << "orvik-school: " << error << "\n";
+    return 1;
+  }
+  MediaLibrary media;
+  if (!media.Load(options.media, error)) std::cerr << "orvik-school: " << error << " (no media served)\n";
+  const std::string demoAccount =
+      school->Accounts().empty() ? "" : school->Accounts().front().username + " / " + school->Accounts().front().password;
+
+  // The signals are taken by sigwait below, not by whichever thread they hit.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  SchoolService service(std::move(*school), std::move(media));
+  service.faults().Set(options.faults);
+  const int port = service.Start(options.host, options.port);
+  if (port < 0) {
+    std::cerr << "orvik-school: cannot listen on " << options.host << ":" << options.port << "\n";
+    return 1;
+  }
+  std::cout << "orvik-school: listening on http://" << options.host << ":" << port << "\n";
+  if (!demoAccount.empty()) std::cout << "demo account: " << demoAccount << "\n";
+  std::cout << std::flush;
+
+  int received = 0;
+  sigwait(&stopSignals, &received);
+  service.Stop();
+  return 0;
+}
