@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the program in Release and starts it.
-# Until the client exists this opens the skin preview on the start window's skin.
+# Builds the program in Release and starts it. Its working directory, where
+# "config.txt" and the saved service answers live, is build/release/data.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -13,4 +13,9 @@ if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; t
   echo "No display found: set DISPLAY (or run under xvfb-run)." >&2
   exit 1
 fi
-exec "$build/bin/orvik-skinview" "$build/bin/start.xml" "$@"
+data="$build/data"
+mkdir -p "$data"
+chmod 700 "$data"
+program="$(pwd)/$build/bin/orvik-player"
+cd "$data"
+exec "$program" "$@"
