@@ -22,12 +22,8 @@ int Show(const std::string& path) {
     return 1;
   }
   const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  if (bytes.empty()) {
-    std::cerr << "orvik-doc: " << path << " is empty (no document stored yet)\n";
-    return 1;
-  }
-  Json::Value value;
-  if (!ParseDocumentText(ScrambleText(bytes), value)) {
+  Json::Value value;  // an empty file holds no document yet: null
+  if (!bytes.empty() && !ParseDocumentText(ScrambleText(bytes), value)) {
     std::cerr << "orvik-doc: " << path << " holds no whole document\n";
     return 1;
   }
