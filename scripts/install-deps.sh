@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev                      # windows, painting, fonts, input methods
+  qt6-svg-dev                       # renders the skin artwork at build time
   libvlc-dev vlc-plugin-base        # video playback
   libvlc-bin                        # builds VLC's plugin cache (faster player start)
   libcurl4-openssl-dev              # HTTP client

@@ -1,5 +1,6 @@
 // orvik-skinview: shows a skin file in a window, renders it to a PNG or
-// prints its control tree, so skins can be checked without the program.
+// prints its control tree, so skins can be checked without the program; or
+// renders every skin of a folder into a gallery of PNGs.
 
 #include <cstdio>
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QString>
@@ -20,17 +22,21 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: orvik-skinview SKIN.xml [--out FILE.png] [--tree]\n"
+    "       orvik-skinview --gallery DIR [SKINFOLDER]\n"
     "Shows the skin in a window until it is closed; images are found beside the skin.\n"
     "  --out FILE.png  render the window offscreen to FILE.png and exit\n"
     "  --tree          print the control tree first, one control a line:\n"
-    "                  Class name [x,y,w,h] visible=.. enabled=.. text=\"..\" (name - when empty)\n";
+    "                  Class name [x,y,w,h] visible=.. enabled=.. text=\"..\" (name - when empty)\n"
+    "  --gallery DIR   render every skin (*.xml) of SKINFOLDER (default: the program's\n"
+    "                  folder) offscreen to DIR/NAME.png and exit\n";
 
 // The first paint can take a while under a sanitizer or a busy machine.
 constexpr int kPaintWaitMs = 10000;
 
 struct Options {
-  std::string skin;
+  std::string skin;  // with --gallery: the skin folder, may be empty
   std::string out;
+  std::string gallery;
   bool tree = false;
 };
 
@@ -42,18 +48,24 @@ bool ParseArgs(int argc, char** argv, Options& options) {
     } else if (arg == "--out") {
       if (++i == argc || argv[i][0] == '\0') return false;
       options.out = argv[i];
+    } else if (arg == "--gallery") {
+      if (++i == argc || argv[i][0] == '\0') return false;
+      options.gallery = argv[i];
     } else if (arg.starts_with("-") || !options.skin.empty()) {
       return false;
     } else {
       options.skin = arg;
     }
   }
+  if (!options.gallery.empty()) return options.out.empty() && !options.tree;
   return !options.skin.empty();
 }
 
 class PreviewWindow : public WindowImplBase {
  public:
-  explicit PreviewWindow(std::string skinFile) : skinFile_(std::move(skinFile)) {}
+  // `endsProgram`: closing the window ends the message loop.
+  explicit PreviewWindow(std::string skinFile, bool endsProgram = true)
+      : skinFile_(std::move(skinFile)), endsProgram_(endsProgram) {}
 
   bool Painted() const { return painted_; }
   void Notify(TNotifyUI& msg) override {
@@ -64,10 +76,13 @@ class PreviewWindow : public WindowImplBase {
   const char* GetWindowClassName() const override { return "skinview"; }
   std::string GetSkinFolder() override { return ""; }
   std::string GetSkinFile() override { return skinFile_; }
-  void OnFinalMessage(HWND) override { PostQuitMessage(0); }
+  void OnFinalMessage(HWND) override {
+    if (endsProgram_) PostQuitMessage(0);
+  }
 
  private:
   std::string skinFile_;
+  bool endsProgram_;
   bool painted_ = false;
 };
 
@@ -121,6 +136,36 @@ int Render(PreviewWindow& window, const std::string& out) {
   return 0;
 }
 
+// Renders every skin of `folder` to `dir`/NAME.png; 0 when all were written.
+int RenderGallery(const std::string& folder, const std::string& dir) {
+  const QDir skins(folder.empty() ? QString::fromStdString(CPaintManagerUI::GetInstancePath())
+                                  : QString::fromLocal8Bit(folder.c_str()));
+  const QStringList files = skins.entryList({"*.xml"}, QDir::Files, QDir::Name);
+  if (files.isEmpty()) {
+    std::fprintf(stderr, "orvik-skinview: no skins in %s\n", qPrintable(skins.path()));
+    return 2;
+  }
+  if (!QDir().mkpath(QString::fromLocal8Bit(dir.c_str()))) {
+    std::fprintf(stderr, "orvik-skinview: cannot create %s\n", dir.c_str());
+    return 1;
+  }
+  CPaintManagerUI::SetResourcePath(skins.absolutePath().toStdString() + "/");
+  int failures = 0;
+  for (const QString& file : files) {
+    const std::string problem = SkinProblem(QFileInfo(skins, file));
+    const std::string out = dir + "/" + QFileInfo(file).completeBaseName().toStdString() + ".png";
+    if (!problem.empty()) {
+      std::fprintf(stderr, "orvik-skinview: cannot load skin %s: %s\n", qPrintable(file), problem.c_str());
+      ++failures;
+      continue;
+    }
+    PreviewWindow window(file.toStdString(), false);
+    window.Create(nullptr, qPrintable(file), WS_OVERLAPPEDWINDOW, 0);
+    if (Render(window, out) != 0) ++failures;
+  }
+  return failures == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -129,10 +174,12 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, stderr);
     return 2;
   }
-  if (!options.out.empty() && std::getenv("QT_QPA_PLATFORM") == nullptr) {
+  const bool offscreen = !options.out.empty() || !options.gallery.empty();
+  if (offscreen && std::getenv("QT_QPA_PLATFORM") == nullptr) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
   UiRuntime runtime(argc, argv);
+  if (!options.gallery.empty()) return RenderGallery(options.skin, options.gallery);
 
   const QFileInfo skin(QString::fromLocal8Bit(options.skin.c_str()));
   const std::string problem = SkinProblem(skin);
