@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QPaintDevice>
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
@@ -29,6 +30,8 @@ struct ImageDesc {
   int fade = 255;
   const QImage* image = nullptr;  // resolved for `generation`
   unsigned generation = 0;
+  const QImage* sharp = nullptr;  // the @2x file, resolved for `sharpGeneration`
+  unsigned sharpGeneration = 0;
 };
 
 unsigned g_generation = 1;
@@ -54,7 +57,7 @@ std::unordered_map<std::string, ImageDesc>& Descriptors() {
   return descriptors;
 }
 
-const QImage* LoadImage(const std::string& file) {
+const QImage* LoadImage(const std::string& file, bool reportMissing = true) {
   if (file.empty()) return nullptr;
   const std::string path = file.front() == '/' ? file : CPaintManagerUI::GetResourcePath() + file;
   auto [it, inserted] = Images().try_emplace(path);
@@ -64,7 +67,7 @@ const QImage* LoadImage(const std::string& file) {
     entry.triedAt = now;
     const QImage image(QString::fromStdString(path));
     if (image.isNull()) {
-      CPaintManagerUI::ReportUnknown("missing image " + path);
+      if (reportMissing) CPaintManagerUI::ReportUnknown("missing image " + path);
     } else {
       entry.image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     }
@@ -98,7 +101,7 @@ ImageDesc Parse(const std::string& descriptor) {
   return desc;
 }
 
-const ImageDesc& Describe(const std::string& descriptor) {
+ImageDesc& Describe(const std::string& descriptor) {
   auto [it, inserted] = Descriptors().try_emplace(descriptor);
   ImageDesc& desc = it->second;
   if (inserted) desc = Parse(descriptor);
@@ -107,6 +110,29 @@ const ImageDesc& Describe(const std::string& descriptor) {
     desc.generation = g_generation;
   }
   return desc;
+}
+
+// "img/a.png" -> "img/a@2x.png": the same picture at twice the size.
+std::string SharpFileName(const std::string& file) {
+  const size_t dot = file.rfind('.');
+  const size_t slash = file.rfind('/');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return file + "@2x";
+  return file.substr(0, dot) + "@2x" + file.substr(dot);
+}
+
+// The picture to draw for `desc` on a device with that pixel ratio: the
+// file's @2x variant when the device has more pixels than the layout and the
+// variant exists (`scale` is then 2), otherwise the file itself.
+const QImage* PictureFor(ImageDesc& desc, qreal devicePixelRatio, int& scale) {
+  scale = 1;
+  if (devicePixelRatio <= 1) return desc.image;
+  if (desc.sharpGeneration != g_generation || desc.sharp == nullptr) {
+    desc.sharp = LoadImage(SharpFileName(desc.file), false);
+    desc.sharpGeneration = g_generation;
+  }
+  if (desc.sharp == nullptr) return desc.image;
+  scale = 2;
+  return desc.sharp;
 }
 
 // Splits [start, start + length) into three spans: `a`, the middle, `b`.
@@ -121,9 +147,10 @@ void Split(int start, int length, int a, int b, int out[4]) {
 }
 
 // Nine-patch: the corners keep their size, edges stretch along one axis and
-// the middle stretches both ways. No corner is a plain stretch.
+// the middle stretches both ways. No corner is a plain stretch. `scale` is the
+// image's pixels per layout pixel: its corners are that much larger.
 void DrawNinePatch(QPainter& painter, const QRect& dst, const QImage& image, const QRect& src,
-                   const RECT& corner) {
+                   const RECT& corner, int scale) {
   if (corner == RECT{}) {
     painter.drawImage(dst, image, src);
     return;
@@ -131,8 +158,8 @@ void DrawNinePatch(QPainter& painter, const QRect& dst, const QImage& image, con
   int dx[4], dy[4], sx[4], sy[4];
   Split(dst.x(), dst.width(), corner.left, corner.right, dx);
   Split(dst.y(), dst.height(), corner.top, corner.bottom, dy);
-  Split(src.x(), src.width(), corner.left, corner.right, sx);
-  Split(src.y(), src.height(), corner.top, corner.bottom, sy);
+  Split(src.x(), src.width(), corner.left * scale, corner.right * scale, sx);
+  Split(src.y(), src.height(), corner.top * scale, corner.bottom * scale, sy);
   for (int row = 0; row < 3; ++row) {
     for (int col = 0; col < 3; ++col) {
       const QRect d(dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row]);
@@ -163,20 +190,25 @@ void ResourcePathChanged() { ++g_generation; }
 
 bool DrawImage(QPainter& painter, const RECT& item, const std::string& descriptor) {
   if (descriptor.empty()) return false;
-  const ImageDesc& desc = Describe(descriptor);
+  ImageDesc& desc = Describe(descriptor);
   if (desc.image == nullptr) return false;
+  int scale = 1;
+  const QPaintDevice* device = painter.device();
+  const QImage& image = *PictureFor(desc, device ? device->devicePixelRatioF() : 1.0, scale);
   RECT dest = item;
   if (desc.hasDest) {
     dest = RECT{item.left + desc.dest.left, item.top + desc.dest.top,
                 std::min(item.left + desc.dest.right, item.right),
                 std::min(item.top + desc.dest.bottom, item.bottom)};
   }
-  const QRect whole = desc.image->rect();
-  const QRect src = desc.hasSource ? ToQRect(desc.source).intersected(whole) : whole;
+  const QRect whole = image.rect();
+  const QRect source(desc.source.left * scale, desc.source.top * scale, desc.source.Width() * scale,
+                     desc.source.Height() * scale);
+  const QRect src = desc.hasSource ? source.intersected(whole) : whole;
   if (dest.IsEmpty() || src.isEmpty()) return true;
   const qreal opacity = painter.opacity();
   if (desc.fade < 255) painter.setOpacity(opacity * desc.fade / 255.0);
-  DrawNinePatch(painter, ToQRect(dest), *desc.image, src, desc.corner);
+  DrawNinePatch(painter, ToQRect(dest), image, src, desc.corner, scale);
   painter.setOpacity(opacity);
   return true;
 }

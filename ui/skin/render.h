@@ -25,7 +25,10 @@ void ResourcePathChanged();
 
 // Draws an image descriptor: a plain path (stretched over `item`) or
 // file='..' source='l,t,r,b' dest='l,t,r,b' corner='l,t,r,b' fade='0..255'.
-// dest is relative to `item`. False when the image cannot be loaded.
+// dest is relative to `item`. False when the image cannot be loaded. On a
+// device with a pixel ratio above 1 the file's "@2x" variant (a.png ->
+// a@2x.png, twice the size) is drawn when it exists; source and corner stay
+// in the plain file's pixels.
 bool DrawImage(QPainter& painter, const RECT& item, const std::string& descriptor);
 
 // The Qt font for a font table entry (cached).
