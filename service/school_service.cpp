@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 
 #include <json/reader.h>
 #include <json/writer.h>
@@ -136,6 +137,8 @@ int SchoolService::Start(const std::string& host, int port) {
   port_ = port == 0 ? server_.bind_to_any_port(host) : (server_.bind_to_port(host, port) ? port : -1);
   if (port_ < 0) return -1;
   thread_ = std::thread([this] { server_.listen_after_bind(); });
+  // A stop before the loop runs would be lost, and the loop would never end.
+  while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   return port_;
 }
 
