@@ -1,7 +1,26 @@
 #include "login/login.h"
 
+#include <initializer_list>
+#include <mutex>
+#include <optional>
+
+#include "app/app_windows.h"
 #include "app/process_exit.h"
-#include "ui/skin/control.h"
+#include "login/accounts.h"
+#include "login/online_login.h"
+#include "mainwnd/main_dlg.h"
+#include "store/app_session.h"
+#include "ui/runtime/threads.h"
+#include "ui/skin/controls.h"
+
+namespace {
+constexpr const char* kLoginFailedText = "登陆失败，请重新尝试！";
+
+template <class T>
+T* Find(CPaintManagerUI& manager, const char* name) {
+  return dynamic_cast<T*>(manager.FindControl(name));
+}
+}  // namespace
 
 CLogin::CLogin() : SkinnedDialog("login.xml", "Qelo网校", "Login") {}
 
@@ -10,8 +29,119 @@ LRESULT CLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   return SkinnedDialog::HandleMessage(uMsg, wParam, lParam);
 }
 
+LRESULT CLogin::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+  const LRESULT result = SkinnedDialog::OnCreate(uMsg, wParam, lParam, bHandled);
+  m_accountEdit = Find<CEditUI>(m_PaintManager, "accountedit");
+  m_passwordEdit = Find<CEditUI>(m_PaintManager, "pwdedit");
+  m_rememberBox = Find<CCheckBoxUI>(m_PaintManager, "jizhumima");
+  m_failureMark = m_PaintManager.FindControl("warn0");
+  m_failureText = m_PaintManager.FindControl("warn1");
+  m_loginButton = Find<CButtonUI>(m_PaintManager, "denglu");
+  m_offlineButton = Find<CButtonUI>(m_PaintManager, "lixiandenglu");
+  if (m_accountEdit) m_accountEdit->SetFocus();
+  PrefillRememberedAccount();
+  return result;
+}
+
+void CLogin::PrefillRememberedAccount() {
+  AppSession& session = AppSession::Instance();
+  std::optional<RememberedAccount> remembered;
+  {
+    std::lock_guard lock(session.configLock);
+    remembered = FindRememberedAccount(session.configDoc);
+  }
+  if (!remembered) return;
+  if (m_accountEdit) m_accountEdit->SetText(remembered->name);
+  if (m_passwordEdit) m_passwordEdit->SetText(remembered->password);
+  if (m_rememberBox) m_rememberBox->SetCheck(true);
+}
+
 void CLogin::Notify(TNotifyUI& msg) {
-  if (msg.sType == DUI_MSGTYPE_CLICK && msg.pSender != nullptr && msg.pSender->GetName() == "closebtn") {
+  if (msg.sType == DUI_MSGTYPE_SETFOCUS) {
+    ShowFailure(false);
+    return;
+  }
+  if (msg.sType != DUI_MSGTYPE_CLICK || msg.pSender == nullptr) return;
+  ShowFailure(false);
+  const std::string& name = msg.pSender->GetName();
+  if (name == "closebtn") {
     EndProcessNow(0);
+  } else if (name == "denglu") {
+    StartOnlineLogin();
+  } else if (name == "lixiandenglu") {
+    OfflineLogin();
+  }
+}
+
+void CLogin::StartOnlineLogin() {
+  const HWND window = GetHWND();
+  if (!IsWindow(window)) return;  // the worker lives on the window's steps
+  StartWorkerThread([this, window] { OnlineLogin(window); });
+}
+
+void CLogin::OnlineLogin(HWND window) {
+  // The window outlives every step that RunOnUiThread lets run.
+  TypedAccount typed;
+  RunOnUiThread(window, [this] { EnableInputs(false); });
+  if (!RunOnUiThread(window, [&] {
+        typed = ReadInputs();
+        ShowFailure(false);
+      })) {
+    return;
+  }
+  const OnlineLoginResult result = LogInOnline(AppSession::Instance(), typed);
+  RunOnUiThread(window, [&] {
+    if (result == OnlineLoginResult::Refused) ShowFailure(true, kLoginFailedText);
+    EnableInputs(true);
+    if (result == OnlineLoginResult::LoggedIn) {
+      ShowWindow(false);
+      OpenMainWindow();
+    }
+  });
+}
+
+void CLogin::OfflineLogin() {
+  const TypedAccount typed = ReadInputs();
+  AppSession& session = AppSession::Instance();
+  std::optional<std::string> userId;
+  {
+    std::lock_guard lock(session.configLock);
+    userId = OfflineUserId(session.configDoc, typed.name, typed.password);
+  }
+  if (!userId) return;
+  session.userName = typed.name;
+  session.loginMode = "lixian";
+  session.userId = *userId;
+  ShowWindow(false);
+  OpenMainWindow();
+}
+
+void CLogin::OpenMainWindow() {
+  if (g_pMainDlg == nullptr) return;
+  g_pMainDlg->ShowWindow(true, true);
+  // The first showing initialises the main window when it is first painted.
+  if (g_mainShownOnce) g_pMainDlg->InitUserData();
+}
+
+TypedAccount CLogin::ReadInputs() const {
+  TypedAccount typed;
+  if (m_accountEdit) typed.name = m_accountEdit->GetText();
+  if (m_passwordEdit) typed.password = m_passwordEdit->GetText();
+  typed.remember = m_rememberBox != nullptr && m_rememberBox->GetCheck();
+  return typed;
+}
+
+void CLogin::EnableInputs(bool enable) {
+  for (CControlUI* control : std::initializer_list<CControlUI*>{m_accountEdit, m_passwordEdit, m_rememberBox,
+                                                                m_loginButton, m_offlineButton}) {
+    if (control) control->SetEnabled(enable);
+  }
+}
+
+void CLogin::ShowFailure(bool show, const char* text) {
+  if (m_failureMark) m_failureMark->SetVisible(show);
+  if (m_failureText) {
+    m_failureText->SetVisible(show);
+    if (text) m_failureText->SetText(text);
   }
 }

@@ -1,8 +1,15 @@
 #pragma once
-// The login window: shown by the start window, never destroyed. Its close
-// button ends the program at once.
+// The login window: shown by the start window and again after each logout,
+// never destroyed. Online login runs on a worker thread; offline login lets in
+// an account that once logged in online here, with the same password. Its
+// close button ends the program at once.
 
 #include "app/window/skinned_dialog.h"
+
+class CButtonUI;
+class CCheckBoxUI;
+class CEditUI;
+struct TypedAccount;
 
 class CLogin : public SkinnedDialog {
  public:
@@ -13,4 +20,27 @@ class CLogin : public SkinnedDialog {
   const char* GetWindowClassName() const override { return "login"; }
   // The dialogs' procedure, except that key presses go nowhere.
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+  // The skin, the controls, the focus in the account and the remembered account.
+  LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+ private:
+  void StartOnlineLogin();
+  // The login worker; every step on the window runs on the UI thread.
+  void OnlineLogin(HWND window);
+  void OfflineLogin();
+  void PrefillRememberedAccount();
+
+  TypedAccount ReadInputs() const;
+  void EnableInputs(bool enable);
+  void ShowFailure(bool show, const char* text = nullptr);
+  // Hands over to the main window.
+  void OpenMainWindow();
+
+  CEditUI* m_accountEdit = nullptr;
+  CEditUI* m_passwordEdit = nullptr;
+  CCheckBoxUI* m_rememberBox = nullptr;
+  CControlUI* m_failureMark = nullptr;
+  CControlUI* m_failureText = nullptr;
+  CButtonUI* m_loginButton = nullptr;
+  CButtonUI* m_offlineButton = nullptr;
 };

@@ -1,7 +1,219 @@
 #include "mainwnd/main_dlg.h"
 
+#include <initializer_list>
+#include <mutex>
+
+#include "app/app_windows.h"
+#include "app/process_exit.h"
+#include "dialogs/banben_panel.h"
+#include "dialogs/guanyu_panel.h"
+#include "dialogs/user_menu.h"
+#include "login/login.h"
+#include "mainwnd/login_session.h"
+#include "mainwnd/messages.h"
+#include "mainwnd/page_panel.h"
+#include "mainwnd/service_cookies.h"
+#include "store/user_data.h"
+#include "ui/skin/controls.h"
+
+bool g_mainShownOnce = false;
+
+namespace {
+
+// Where the child windows sit in the main window's client area.
+constexpr POINT kContentOrigin{100, 38};
+constexpr POINT kVideoOrigin{0, 38};
+constexpr POINT kControlBarOrigin{0, 595};
+constexpr POINT kBackdropOrigin{0, 0};
+// The user menu opens this far below the top of its button.
+constexpr int kUserMenuDrop = 32;
+
+PagePanel* CreatePanel(HWND mainWnd, const char* className, const char* skinFile, POINT origin) {
+  auto* panel = new PagePanel(className, skinFile);  // deletes itself with its window
+  if (panel->CreatePanel(mainWnd, origin.x, origin.y) == nullptr) return nullptr;
+  return panel;
+}
+
+void Show(PagePanel* panel, bool show) {
+  if (panel) panel->ShowWindow(show, false);
+}
+
+}  // namespace
+
 CMainDlg::CMainDlg() : SkinnedDialog("main.xml", "Qelo网校", "MainDlg") {}
 
+LRESULT CMainDlg::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
+  const LRESULT result = SkinnedDialog::OnCreate(uMsg, wParam, lParam, bHandled);
+  m_menuButton = m_PaintManager.FindControl("menubtn");
+  m_classesButton = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("kechengbtn"));
+  m_downloadsButton = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("bendikechengbtn"));
+  m_historyButton = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("kanguobtn"));
+  m_userLabel = m_PaintManager.FindControl("userlabel");
+  m_logo = m_PaintManager.FindControl("logo");
+  m_playingLogo = m_PaintManager.FindControl("logo1");
+  m_playingTitle = m_PaintManager.FindControl("playingtitle");
+  CreatePanels();
+  return result;
+}
+
+void CMainDlg::CreatePanels() {
+  const HWND self = GetHWND();
+  m_classListPanel = CreatePanel(self, "class0", "class0.xml", kContentOrigin);
+  m_classDetailPanel = CreatePanel(self, "class1", "class1.xml", kContentOrigin);
+  m_downloadPanel = CreatePanel(self, "downloadpanel", "download.xml", kContentOrigin);
+  m_historyPanel = CreatePanel(self, "history", "history.xml", kContentOrigin);
+  m_videoWnd = CreatePanel(self, "media", "media.xml", kVideoOrigin);
+  m_barBackdrop = CreatePanel(self, "playerbarplus", "playerbarplus.xml", kBackdropOrigin);
+  m_controlBar = CreatePanel(self, "player", "playerbar.xml", kControlBarOrigin);
+}
+
 LRESULT CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
+  BOOL handled = TRUE;
+  LRESULT result = 0;
+  switch (uMsg) {
+    case WM_CREATE: result = OnCreate(uMsg, wParam, lParam, handled); break;
+    case WM_NCCALCSIZE: result = OnNcCalcSize(uMsg, wParam, lParam, handled); break;
+    case WM_NCPAINT: result = OnNcPaint(uMsg, wParam, lParam, handled); break;
+    case WM_NCACTIVATE: result = OnNcActivate(uMsg, wParam, lParam, handled); break;
+    case WM_NCHITTEST: result = OnNcHitTest(uMsg, wParam, lParam, handled); break;
+    // The caption does not maximise on a double click; keys do nothing here.
+    case WM_NCLBUTTONDBLCLK:
+    case WM_KEYDOWN: return 0;
+    default: result = HandleProgramMessage(uMsg, wParam, lParam, handled); break;
+  }
+  if (handled) return result;
+  if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, result)) return result;
+  return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+}
+
+LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& handled) {
+  switch (uMsg) {
+    case WM_SHOW_CLASS_LIST:
+      ShowPage(kClassList);
+      handled = FALSE;
+      return 0;
+    case WM_PLAYING_TITLE:
+      ShowPlayingTitle(reinterpret_cast<const char*>(wParam));
+      handled = FALSE;
+      return 0;
+    case WM_SHOW_ABOUT: {
+      CGuanyuPanel about;
+      about.ShowModalOver(GetHWND());
+      return 0;
+    }
+    case WM_SHOW_VERSION: {
+      CBanbenPanel version;
+      version.ShowModalOver(GetHWND());
+      return 0;
+    }
+    case WM_STOP_PLAYBACK:
+      HidePlayback();
+      return 0;
+    case WM_LOGOUT:
+      LogOut();
+      return 0;
+    default:
+      handled = FALSE;
+      return 0;
+  }
+}
+
+void CMainDlg::Notify(TNotifyUI& msg) {
+  if (msg.sType == DUI_MSGTYPE_WINDOWINIT) {
+    if (!g_mainShownOnce) InitUserData();
+    return;
+  }
+  if (msg.sType != DUI_MSGTYPE_CLICK || msg.pSender == nullptr) return;
+  const std::string& name = msg.pSender->GetName();
+  if (name == "closebtn") {
+    EndProcessNow(0);
+  } else if (name == "restorebtn") {
+    SendMessage(WM_SYSCOMMAND, SC_RESTORE);
+  } else if (name == "minbtn") {
+    SendMessage(WM_SYSCOMMAND, SC_MINIMIZE);
+  } else if (name == "menubtn") {
+    OpenUserMenu();
+  } else if (name == "userquitbtn") {
+    SendMessage(WM_LOGOUT);
+  } else if (name == "kechengbtn") {
+    ShowPage(kClassList);
+  } else if (name == "bendikechengbtn") {
+    ShowPage(kDownloads);
+  } else if (name == "kanguobtn") {
+    ShowPage(kHistory);
+  }
+}
+
+void CMainDlg::InitUserData() {
+  AppSession& session = AppSession::Instance();
+  ::InitUserData(session);
+  if (m_userLabel) m_userLabel->SetText("欢迎您," + session.userName);
+  ShowPlayingTitle("");
+  const bool online = session.loginMode == "zaixian";
+  if (m_classesButton) m_classesButton->SetEnabled(online);
+  ShowPage(online ? kClassList : kDownloads);
+  g_mainShownOnce = true;
+}
+
+void CMainDlg::ShowPage(Page page) {
+  struct PageEntry {
+    Page page;
+    PagePanel* panel;
+    COptionUI* button;
+  };
+  const PageEntry pages[] = {{kClassList, m_classListPanel, m_classesButton},
+                             {kDownloads, m_downloadPanel, m_downloadsButton},
+                             {kHistory, m_historyPanel, m_historyButton}};
+  for (const PageEntry& entry : pages) {
+    if (entry.page != page) continue;
+    HidePlayback();
+    m_currentPage = page;
+    HideContentPanels();
+    Show(entry.panel, true);
+    if (entry.button) entry.button->Selected(true);
+  }
+}
+
+void CMainDlg::HideContentPanels() {
+  for (PagePanel* panel : {m_classListPanel, m_classDetailPanel, m_downloadPanel, m_historyPanel}) Show(panel, false);
+}
+
+void CMainDlg::HidePlayback() {
+  Show(m_videoWnd, false);
+  Show(m_controlBar, false);
+}
+
+void CMainDlg::ShowPlayingTitle(const char* title) {
+  const bool playing = title != nullptr && title[0] != '\0';
+  if (m_logo) m_logo->SetVisible(!playing);
+  if (m_playingLogo) m_playingLogo->SetVisible(playing);
+  if (m_playingTitle) {
+    m_playingTitle->SetVisible(playing);
+    if (playing) m_playingTitle->SetText(title);
+  }
+}
+
+void CMainDlg::OpenUserMenu() {
+  if (m_menuButton == nullptr) return;
+  auto* menu = new CUserMenu(GetHWND());  // deletes itself when it closes
+  const POINT at{m_menuButton->GetX(), m_menuButton->GetY() + kUserMenuDrop};
+  if (menu->Popup(GetHWND(), "usermenu", at) == nullptr) return;
+  menu->ShowWindow(true, true);
+}
+
+void CMainDlg::LogOut() {
+  // Nothing of this account may reach the service or the windows any more.
+  CloseCurrentSession();
+  ForgetServiceCookies();
+  AppSession& session = AppSession::Instance();
+  {
+    std::lock_guard lock(session.taskLock);
+    for (Json::Value* document : {&session.downloadedDoc, &session.downloadedArr, &session.downloadingDoc,
+                                  &session.downloadingArr, &session.historyDoc}) {
+      *document = Json::Value();
+    }
+  }
+  if (g_pLogin) g_pLogin->ShowWindow(true, true);
+  ShowWindow(false);
+  HidePlayback();
 }

@@ -1,14 +1,72 @@
 #pragma once
-// The main window: created hidden by the start window, shown after a login.
+// The main window: created hidden by the start window and shown after a
+// login. It hosts the pages (one shown at a time), the video window and the
+// control bar as child windows, initialises the user's data after each login,
+// logs out, ends the program, and routes the program's own messages
+// (mainwnd/messages.h).
 
 #include "app/window/skinned_dialog.h"
 
+class COptionUI;
+class PagePanel;
+
+// Set by the first data initialisation of the main window. Until then,
+// showing the main window is enough to initialise it (its first paint does);
+// afterwards the login calls InitUserData itself.
+extern bool g_mainShownOnce;
+
 class CMainDlg : public SkinnedDialog {
  public:
+  // The pages of the content area.
+  enum Page { kNoPage = -1, kClassList = 0, kClassDetail = 1, kDownloads = 2, kHistory = 3 };
+
   CMainDlg();
+  void Notify(TNotifyUI& msg) override;
+
+  // The user's data (folder, setting defaults, documents), then the view:
+  // welcome text, caption, the class list page online or the downloaded
+  // courses offline.
+  void InitUserData();
+  // Shows the class list, the downloaded courses or the history page.
+  void ShowPage(Page page);
+  Page CurrentPage() const { return m_currentPage; }
 
  protected:
   const char* GetWindowClassName() const override { return "Qelo网校"; }
-  // Dragged by the caption area of its skin, unlike the dialogs.
+  // Frame messages, the caption hit test, swallowed caption double clicks and
+  // keys, the program's messages; then the paint manager and the default
+  // procedure.
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+ private:
+  // The program's messages; `handled` is cleared for those the paint manager
+  // and the default procedure may see as well.
+  LRESULT HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& handled);
+  void CreatePanels();
+  void HideContentPanels();
+  // Hides the video window and the control bar.
+  void HidePlayback();
+  void ShowPlayingTitle(const char* title);
+  void OpenUserMenu();
+  void LogOut();
+
+  CControlUI* m_menuButton = nullptr;
+  COptionUI* m_classesButton = nullptr;
+  COptionUI* m_downloadsButton = nullptr;
+  COptionUI* m_historyButton = nullptr;
+  CControlUI* m_userLabel = nullptr;
+  CControlUI* m_logo = nullptr;
+  CControlUI* m_playingLogo = nullptr;
+  CControlUI* m_playingTitle = nullptr;
+
+  // Child windows; each deletes itself when its window is gone.
+  PagePanel* m_videoWnd = nullptr;
+  PagePanel* m_controlBar = nullptr;
+  PagePanel* m_classListPanel = nullptr;
+  PagePanel* m_classDetailPanel = nullptr;
+  PagePanel* m_downloadPanel = nullptr;
+  PagePanel* m_historyPanel = nullptr;
+  PagePanel* m_barBackdrop = nullptr;
+  Page m_currentPage = kNoPage;
 };

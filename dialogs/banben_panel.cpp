@@ -1,0 +1,7 @@
+#include "dialogs/banben_panel.h"
+
+#include "app/window/close_buttons.h"
+
+CBanbenPanel::CBanbenPanel() : SkinnedDialog("banben.xml", "banben", "BanbenPanel") {}
+
+void CBanbenPanel::Notify(TNotifyUI& msg) { CloseOnGuanbi(*this, msg); }

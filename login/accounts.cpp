@@ -1,0 +1,100 @@
+#include "login/accounts.h"
+
+#include <climits>
+
+#include "login/protect_secret.h"
+
+namespace {
+
+constexpr const char* kRemembered = "jizhumima";
+constexpr const char* kRememberedName = "yonghuming";
+constexpr const char* kRememberedPassword = "mima";
+constexpr const char* kOfflinePasswords = "lixiandenglu";
+constexpr const char* kOfflineIds = "lixiandengluid";
+
+// The member `key` of `config` as an object to write into; anything else
+// stored there (an edited file) is replaced.
+Json::Value& ObjectMember(Json::Value& config, const char* key) {
+  if (!config.isObject()) config = Json::Value(Json::objectValue);
+  Json::Value& member = config[key];
+  if (!member.isObject()) member = Json::Value(Json::objectValue);
+  return member;
+}
+
+// The text stored under `key` in the object `owner`, if there is one.
+std::optional<std::string> TextMember(const Json::Value& owner, const std::string& key) {
+  if (!owner.isObject()) return std::nullopt;
+  const Json::Value* value = owner.find(key.data(), key.data() + key.size());
+  if (value == nullptr || !value->isString()) return std::nullopt;
+  return value->asString();
+}
+
+// A positive decimal id that fits an int, as the answer gives it.
+bool IsValidUserId(const std::string& text) {
+  if (text.empty() || text.size() > 10 || text[0] == '0') return false;
+  long long value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value <= INT_MAX;
+}
+
+}  // namespace
+
+std::optional<std::string> UserIdOfAnswer(const Json::Value& answer) {
+  if (!answer.isObject() || !answer["list"].isObject()) return std::nullopt;
+  const Json::Value& id = answer["list"]["userId"];
+  if (!id.isInt() || id.asInt() <= 0) return std::nullopt;
+  return std::to_string(id.asInt());
+}
+
+void KeepOnlineAccount(Json::Value& config, const std::string& name, const std::string& password,
+                       const std::string& userId, bool remember) {
+  const std::optional<std::string> stored = ProtectSecret(password);
+  if (remember) {
+    Json::Value& account = ObjectMember(config, kRemembered);
+    account[kRememberedName] = name;
+    if (stored) {
+      account[kRememberedPassword] = *stored;
+    } else {
+      account.removeMember(kRememberedPassword);
+    }
+  } else if (config.isObject()) {
+    config.removeMember(kRemembered);
+  }
+  Json::Value& passwords = ObjectMember(config, kOfflinePasswords);
+  Json::Value& ids = ObjectMember(config, kOfflineIds);
+  if (stored) {
+    passwords[name] = *stored;
+    ids[name] = userId;
+  } else {
+    // A password of the past must not stay valid offline.
+    passwords.removeMember(name);
+    ids.removeMember(name);
+  }
+}
+
+std::optional<std::string> OfflineUserId(const Json::Value& config, const std::string& name,
+                                         const std::string& password) {
+  if (!config.isObject()) return std::nullopt;
+  const std::optional<std::string> stored = TextMember(config[kOfflinePasswords], name);
+  if (!stored || stored->empty()) return std::nullopt;
+  const std::optional<std::string> known = UnprotectSecret(*stored);
+  if (!known || *known != password) return std::nullopt;
+  std::optional<std::string> userId = TextMember(config[kOfflineIds], name);
+  if (!userId || !IsValidUserId(*userId)) return std::nullopt;
+  return userId;
+}
+
+std::optional<RememberedAccount> FindRememberedAccount(const Json::Value& config) {
+  if (!config.isObject()) return std::nullopt;
+  const Json::Value& account = config[kRemembered];
+  if (!account.isObject() || account.empty()) return std::nullopt;
+  RememberedAccount found;
+  found.name = TextMember(account, kRememberedName).value_or("");
+  if (const std::optional<std::string> stored = TextMember(account, kRememberedPassword)) {
+    found.password = UnprotectSecret(*stored).value_or("");
+  }
+  return found;
+}

@@ -1,0 +1,7 @@
+#include "login/other_login_panel.h"
+
+#include "app/window/close_buttons.h"
+
+COtherLoginPanel::COtherLoginPanel() : SkinnedDialog("otherlogin.xml", "otherlogin", "OtherLoginPanel") {}
+
+void COtherLoginPanel::Notify(TNotifyUI& msg) { CloseOnGuanbi(*this, msg); }

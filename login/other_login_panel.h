@@ -1,0 +1,14 @@
+#pragma once
+// The notice that the account is in use elsewhere. The study log shows it
+// when the service says so; the user then returns to the login window.
+
+#include "app/window/skinned_dialog.h"
+
+class COtherLoginPanel : public SkinnedDialog {
+ public:
+  COtherLoginPanel();
+  void Notify(TNotifyUI& msg) override;
+
+ protected:
+  const char* GetWindowClassName() const override { return "otherlogin"; }
+};
