@@ -107,17 +107,14 @@ void SetHttpWaitLimits(const HttpWaitLimits& limits) {
   stallSeconds = limits.stallSeconds;
 }
 
-HttpWaitLimits GetHttpWaitLimits() { return {connectSeconds.load(), stallSeconds.load()}; }
-
 int HttpGetToFile(const std::string& url, const std::string& answerFile, int cookieMode, std::string* body) {
   Perform({.url = url, .cookies = CookiesOf(cookieMode), .scramble = true}, answerFile, body);
   return 0;
 }
 
-int HttpPostToFile(const std::string& url, const std::string& fields, const std::string& answerFile,
-                   int cookieMode, std::string* body) {
-  Perform({.url = url, .postFields = &fields, .cookies = CookiesOf(cookieMode), .scramble = true}, answerFile,
-          body);
+int HttpPostToFile(const std::string& url, const std::string& fields, const std::string& answerFile, int cookieMode,
+                   std::string* body) {
+  Perform({.url = url, .postFields = &fields, .cookies = CookiesOf(cookieMode), .scramble = true}, answerFile, body);
   return 0;
 }
 

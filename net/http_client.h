@@ -30,16 +30,14 @@ struct HttpWaitLimits {
   long stallSeconds = 30;
 };
 void SetHttpWaitLimits(const HttpWaitLimits& limits);
-HttpWaitLimits GetHttpWaitLimits();
 
 // GET `url` into `answerFile`. When `body` is given it receives the bytes of
 // this request's answer as they arrived, so that a caller judges its own
 // answer even if another request of the same kind rewrites the file.
-int HttpGetToFile(const std::string& url, const std::string& answerFile, int cookieMode,
-                  std::string* body = nullptr);
+int HttpGetToFile(const std::string& url, const std::string& answerFile, int cookieMode, std::string* body = nullptr);
 // POST `fields` (sent as they are, with libcurl's default form content type).
-int HttpPostToFile(const std::string& url, const std::string& fields, const std::string& answerFile,
-                   int cookieMode, std::string* body = nullptr);
+int HttpPostToFile(const std::string& url, const std::string& fields, const std::string& answerFile, int cookieMode,
+                   std::string* body = nullptr);
 // GET `url` into `targetFile` unchanged, without cookies. A body longer than
 // `maxBytes` is refused and leaves an empty file.
 int HttpDownloadToFile(const std::string& url, const std::string& targetFile,

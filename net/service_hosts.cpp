@@ -53,8 +53,7 @@ const Setting kSettings[] = {
     {"--home-page", "ORVIK_HOME_PAGE", &ServiceHosts::homePage, PageSetting},
 };
 
-void Apply(const Setting& setting, const std::string& value, const std::string& source, std::string* error,
-           bool& ok) {
+void Apply(const Setting& setting, const std::string& value, const std::string& source, std::string* error, bool& ok) {
   const std::optional<std::string> normal = setting.normalise(value);
   if (normal) {
     const std::lock_guard<std::mutex> hold(hostsLock);

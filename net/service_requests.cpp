@@ -103,8 +103,6 @@ bool IsServiceSuccess(const Json::Value& answer) {
 
 std::string AgreementPageUrl() { return WebHost() + "/course/home/protocol/"; }
 
-std::string HomePageUrl() { return HomePage(); }
-
 std::string PercentEncode(const std::string& utf8) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;

@@ -48,10 +48,9 @@ bool ParseServiceAnswer(const std::string& body, Json::Value& answer);
 // True when `answer` is an object whose "s", read as a number, is 10006.
 bool IsServiceSuccess(const Json::Value& answer);
 
-// Pages opened in the browser: the class agreement page on the web host and
-// the school's home page.
+// The class agreement page on the web host, opened in the browser (the
+// school's home page is HomePage() of service_hosts.h).
 std::string AgreementPageUrl();
-std::string HomePageUrl();
 
 // UTF-8 text with every byte but A-Z a-z 0-9 - . _ ~ written as %XX.
 std::string PercentEncode(const std::string& utf8);

@@ -8,8 +8,8 @@ bool ReadInt(const Json::Value& value, const char* name, long low, long high, lo
   const Json::Value& member = value[name];
   if (member.isNull()) return true;
   if (!member.isIntegral() || member.asLargestInt() < low || member.asLargestInt() > high) {
-    error = std::string("\"") + name + "\" must be an integer from " + std::to_string(low) + " to " +
-            std::to_string(high);
+    error =
+        std::string("\"") + name + "\" must be an integer from " + std::to_string(low) + " to " + std::to_string(high);
     return false;
   }
   out = static_cast<long>(member.asLargestInt());
@@ -30,7 +30,7 @@ bool ReadBool(const Json::Value& value, const char* name, bool& out, std::string
 }  // namespace
 
 std::optional<FaultPlan> FaultPlan::FromJson(const Json::Value& value, std::string& error) {
-  static const char* const kMembers[] = {"path",     "delayMs",   "hang",      "status",
+  static const char* const kMembers[] = {"path",      "delayMs",  "hang",      "status",
                                          "malformed", "dropHalf", "bandwidth", "times"};
   if (!value.isObject()) {
     error = "the faults are a JSON object";
@@ -51,11 +51,11 @@ std::optional<FaultPlan> FaultPlan::FromJson(const Json::Value& value, std::stri
   }
   plan.path = value["path"].asString();
   long delay = 0, status = 0, times = -1;
-  const bool ok = ReadInt(value, "delayMs", 0, 600000, delay, error) && ReadInt(value, "status", 0, 599, status, error) &&
-                  ReadInt(value, "bandwidth", 0, 1L << 30, plan.bandwidth, error) &&
-                  ReadInt(value, "times", -1, 1000000, times, error) && ReadBool(value, "hang", plan.hang, error) &&
-                  ReadBool(value, "malformed", plan.malformed, error) &&
-                  ReadBool(value, "dropHalf", plan.dropHalf, error);
+  const bool ok =
+      ReadInt(value, "delayMs", 0, 600000, delay, error) && ReadInt(value, "status", 0, 599, status, error) &&
+      ReadInt(value, "bandwidth", 0, 1L << 30, plan.bandwidth, error) &&
+      ReadInt(value, "times", -1, 1000000, times, error) && ReadBool(value, "hang", plan.hang, error) &&
+      ReadBool(value, "malformed", plan.malformed, error) && ReadBool(value, "dropHalf", plan.dropHalf, error);
   if (!ok) return std::nullopt;
   if ((status != 0 && status < 100) || times == 0) {
     error = "\"status\" is 0 or an HTTP status; \"times\" is -1 or a positive count";

@@ -9,12 +9,11 @@
 // fixture and the media folder default to school/school.json and
 // school/media beside the executable. Ends on SIGINT or SIGTERM.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <functional>
 #include <iostream>
-#include <map>
 #include <string>
 
 #include "service/school_service.h"
@@ -55,30 +54,42 @@ int Usage(const char* problem) {
 // Reads the command line into `options`; an empty text means success.
 std::string ParseOptions(int argc, char** argv, Options& options) {
   FaultPlan& faults = options.faults;
-  const std::map<std::string, std::function<bool()>> flags = {
-      {"--hang", [&] { return faults.hang = true; }},
-      {"--malformed", [&] { return faults.malformed = true; }},
-      {"--drop-half", [&] { return faults.dropHalf = true; }},
-  };
-  const std::map<std::string, std::function<bool(const std::string&)>> valued = {
-      {"--host", [&](const std::string& v) { options.host = v; return !v.empty(); }},
-      {"--fixture", [&](const std::string& v) { options.fixture = v; return !v.empty(); }},
-      {"--media", [&](const std::string& v) { options.media = v; return !v.empty(); }},
-      {"--fault-path", [&](const std::string& v) { faults.path = v; return true; }},
-      {"--port", [&](const std::string& v) { long n; return ParseInt(v, 0, 65535, n) && ((options.port = int(n)), true); }},
-      {"--delay", [&](const std::string& v) { long n; return ParseInt(v, 0, 600000, n) && ((faults.delayMs = int(n)), true); }},
-      {"--status", [&](const std::string& v) { long n; return ParseInt(v, 100, 599, n) && ((faults.status = int(n)), true); }},
-      {"--bandwidth", [&](const std::string& v) { return ParseInt(v, 1, 1L << 30, faults.bandwidth); }},
-  };
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
-    if (const auto flag = flags.find(arg); flag != flags.end()) {
-      flag->second();
-    } else if (const auto option = valued.find(arg); option != valued.end()) {
-      if (i + 1 >= argc) return arg + " needs a value";
-      if (!option->second(argv[++i])) return "bad value for " + arg + ": " + argv[i];
+    if (arg == "--hang") {
+      faults.hang = true;
+    } else if (arg == "--malformed") {
+      faults.malformed = true;
+    } else if (arg == "--drop-half") {
+      faults.dropHalf = true;
     } else {
-      return "unknown option " + arg;
+      if (i + 1 >= argc) return "unknown option, or no value after it: " + arg;
+      const std::string value = argv[++i];
+      long number = 0;
+      bool ok = !value.empty();
+      if (arg == "--host") {
+        options.host = value;
+      } else if (arg == "--fixture") {
+        options.fixture = value;
+      } else if (arg == "--media") {
+        options.media = value;
+      } else if (arg == "--fault-path") {
+        faults.path = value;
+      } else if (arg == "--port") {
+        ok = ParseInt(value, 0, 65535, number);
+        options.port = static_cast<int>(number);
+      } else if (arg == "--delay") {
+        ok = ParseInt(value, 0, 600000, number);
+        faults.delayMs = static_cast<int>(number);
+      } else if (arg == "--status") {
+        ok = ParseInt(value, 100, 599, number);
+        faults.status = static_cast<int>(number);
+      } else if (arg == "--bandwidth") {
+        ok = ParseInt(value, 1, 1L << 30, faults.bandwidth);
+      } else {
+        return "unknown option " + arg;
+      }
+      if (!ok) return "bad value for " + arg + ": " + value;
     }
   }
   return {};
@@ -99,8 +110,10 @@ int main(int argc, char** argv) {
   }
   MediaLibrary media;
   if (!media.Load(options.media, error)) std::cerr << "orvik-school: " << error << " (no media served)\n";
-  const std::string demoAccount =
-      school->Accounts().empty() ? "" : school->Accounts().front().username + " / " + school->Accounts().front().password;
+  std::string demoAccount;
+  if (!school->Accounts().empty()) {
+    demoAccount = school->Accounts().front().username + " / " + school->Accounts().front().password;
+  }
 
   // The signals are taken by sigwait below, not by whichever thread they hit.
   sigset_t stopSignals;

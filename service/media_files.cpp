@@ -14,8 +14,8 @@ namespace {
 bool IsMediaName(const std::string& name) {
   if (name.empty() || name.front() == '.') return false;
   for (const char c : name) {
-    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                         c == '_' || c == '-';
+    const bool allowed =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' || c == '-';
     if (!allowed) return false;
   }
   return true;
@@ -85,8 +85,7 @@ const MediaFile* MediaLibrary::Find(const std::string& name) const {
   return found == files_.end() ? nullptr : &found->second;
 }
 
-RangeAnswer SettleRanges(httplib::Ranges& ranges, size_t size, const std::string& ifRange,
-                         const std::string& etag) {
+RangeAnswer SettleRanges(httplib::Ranges& ranges, size_t size, const std::string& ifRange, const std::string& etag) {
   if (ranges.size() != 1 || (!ifRange.empty() && ifRange != etag)) {
     ranges.clear();
     return RangeAnswer::Whole;

@@ -33,5 +33,4 @@ enum class RangeAnswer { Whole, Part, Unsatisfiable };
 // one range, clamped to the body and written back with both ends, or none.
 // Several ranges are answered with the whole body. `ifRange` is the request's
 // If-Range value: a range is honoured only when it is empty or the ETag.
-RangeAnswer SettleRanges(httplib::Ranges& ranges, size_t size, const std::string& ifRange,
-                         const std::string& etag);
+RangeAnswer SettleRanges(httplib::Ranges& ranges, size_t size, const std::string& ifRange, const std::string& etag);

@@ -156,8 +156,7 @@ std::vector<int> School::ClassesOf(const std::string& group) const {
   return ids;
 }
 
-std::optional<Json::Value> School::CourseDetail(const Account& account, int classId,
-                                                const std::string& baseUrl) const {
+std::optional<Json::Value> School::CourseDetail(const Account& account, int classId, const std::string& baseUrl) const {
   for (const std::string& group : account.groups) {
     for (const int id : ClassesOf(group)) {
       if (id == classId && courses_.isMember(std::to_string(id))) {

@@ -14,9 +14,9 @@ struct Account {
   std::string username;
   std::string password;
   int userId = 0;
-  std::vector<std::string> groups;    // bought class groups, in display order
-  std::set<int> agreements;           // classes whose agreement was accepted
-  std::set<std::string> machines;     // machine codes allowed to download; "*" any
+  std::vector<std::string> groups;  // bought class groups, in display order
+  std::set<int> agreements;         // classes whose agreement was accepted
+  std::set<std::string> machines;   // machine codes allowed to download; "*" any
 };
 
 class School {

@@ -71,9 +71,8 @@ bool ParseClassId(const std::string& text, int& out) {
 }
 
 bool IsMachineCode(const std::string& code) {
-  return code.size() == 12 && std::all_of(code.begin(), code.end(), [](char c) {
-           return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
-         });
+  return code.size() == 12 &&
+         std::all_of(code.begin(), code.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); });
 }
 
 bool IsLoopback(const std::string& address) {
@@ -104,8 +103,7 @@ httplib::ContentProvider Provider(std::shared_ptr<const std::string> body, const
   };
 }
 
-const char* const kPageStyle =
-    "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>";
+const char* const kPageStyle = "<!DOCTYPE html><html lang=\"zh-CN\"><head><meta charset=\"utf-8\"><title>";
 
 std::string HtmlPage(const std::string& title, const std::string& text) {
   return std::string(kPageStyle) + title + "</title></head><body><h1>" + title + "</h1><p>" + text +
@@ -215,14 +213,14 @@ void SchoolService::Control() {
   server_.Get("/control/faults", loopbackOnly([this, sendJson](const httplib::Request&, httplib::Response& response) {
                 sendJson(response, faults_.Current().ToJson());
               }));
-  server_.Post("/control/faults", loopbackOnly([this, sendJson](const httplib::Request& request,
-                                                                 httplib::Response& response) {
+  server_.Post("/control/faults",
+               loopbackOnly([this, sendJson](const httplib::Request& request, httplib::Response& response) {
                  Json::Value value;
                  Json::CharReaderBuilder builder;
                  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
                  std::string error = "the faults are a JSON object";
-                 const bool parsed = reader->parse(request.body.data(), request.body.data() + request.body.size(),
-                                                   &value, nullptr);
+                 const bool parsed =
+                     reader->parse(request.body.data(), request.body.data() + request.body.size(), &value, nullptr);
                  const std::optional<FaultPlan> plan = parsed ? FaultPlan::FromJson(value, error) : std::nullopt;
                  if (!plan) {
                    response.status = 400;
@@ -243,8 +241,7 @@ void SchoolService::Control() {
                    log_.Clear();
                    response.status = 204;
                  }));
-  server_.Get("/control/feedback", loopbackOnly([this, sendJson](const httplib::Request&,
-                                                                  httplib::Response& response) {
+  server_.Get("/control/feedback", loopbackOnly([this, sendJson](const httplib::Request&, httplib::Response& response) {
                 sendJson(response, Feedback());
               }));
 }
@@ -317,7 +314,8 @@ SchoolService::Reply SchoolService::CourseDetail(const httplib::Request& request
   if (!account) return SessionRefusal(refusal);
   int classId = 0;
   std::optional<Json::Value> editions;
-  if (ParseClassId(request.matches[1].str(), classId)) editions = school_.CourseDetail(*account, classId, BaseUrl(request));
+  if (ParseClassId(request.matches[1].str(), classId))
+    editions = school_.CourseDetail(*account, classId, BaseUrl(request));
   if (!editions) return StatusReply(kStatusNoClass, "没有这个班级");
   Json::Value answer;
   answer["s"] = kStatusSuccess;

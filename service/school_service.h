@@ -19,12 +19,12 @@
 // The service's status values of the member "s".
 enum ServiceStatus {
   kStatusSuccess = 10006,
-  kStatusBadLogin = 10001,       // unknown account or wrong password
-  kStatusNotLoggedIn = 10002,    // no session cookie, or an unknown one
-  kStatusElsewhere = 10003,      // the account logged in again elsewhere
-  kStatusRefused = 10004,        // not bought, agreement not accepted, download not allowed
-  kStatusNoClass = 10005,        // no such class among the account's
-  kStatusBadRequest = 10007,     // a missing or malformed value
+  kStatusBadLogin = 10001,     // unknown account or wrong password
+  kStatusNotLoggedIn = 10002,  // no session cookie, or an unknown one
+  kStatusElsewhere = 10003,    // the account logged in again elsewhere
+  kStatusRefused = 10004,      // not bought, agreement not accepted, download not allowed
+  kStatusNoClass = 10005,      // no such class among the account's
+  kStatusBadRequest = 10007,   // a missing or malformed value
 };
 
 class SchoolService {

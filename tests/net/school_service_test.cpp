@@ -28,9 +28,9 @@ class SchoolServiceTest : public ::testing::Test {
 
   // Logs in and returns the session cookie ("ORVIKSID=..."), or "".
   std::string Login(const std::string& name, const std::string& password, int* status = nullptr) {
-    const auto result = client.Get("/account/login?" + httplib::detail::encode_query_param("username") + "=" +
-                                   httplib::detail::encode_query_param(name) +
-                                   "&pwd=" + httplib::detail::encode_query_param(password));
+    const auto result =
+        client.Get("/account/login?" + httplib::detail::encode_query_param("username") + "=" +
+                   httplib::detail::encode_query_param(name) + "&pwd=" + httplib::detail::encode_query_param(password));
     if (!result) return "";
     if (status) *status = Parse(result->body)["s"].asInt();
     const std::string cookie = result->get_header_value("Set-Cookie");
@@ -53,8 +53,9 @@ TEST_F(SchoolServiceTest, LoginStatuses) {
     const char* password;
     int status;
   } cases[] = {
-      {"plain", "secret", 10006}, {"张 三&x=1", "p@ss w%rd+&=#?/中", 10006}, {"plain", "Secret", 10001},
-      {"plain", "", 10001},       {"nobody", "secret", 10001},
+      {"plain", "secret", 10006},  {"张 三&x=1", "p@ss w%rd+&=#?/中", 10006},
+      {"plain", "Secret", 10001},  {"plain", "", 10001},
+      {"nobody", "secret", 10001},
   };
   for (const auto& c : cases) {
     int status = 0;
@@ -68,8 +69,8 @@ TEST_F(SchoolServiceTest, LoginStatuses) {
 TEST_F(SchoolServiceTest, EveryOtherRequestNeedsTheSessionCookie) {
   const std::string cookie = Login("plain", "secret");
   const char* const paths[] = {
-      "/study/course/courseList",  "/study/isprotocol?myclassid=21",
-      "/study/course/detail/21",   "/study/downlog?machine=pc&code=AABBCCDDEEFF&dcourseid=904&myclassid=21",
+      "/study/course/courseList",        "/study/isprotocol?myclassid=21",
+      "/study/course/detail/21",         "/study/downlog?machine=pc&code=AABBCCDDEEFF&dcourseid=904&myclassid=21",
       "/study/study/isbuy?myclassid=21", "/study/addlog?dcourseid=904&Time=30",
   };
   for (const char* path : paths) {
@@ -170,8 +171,8 @@ TEST_F(SchoolServiceTest, MediaIsServedInRanges) {
 }
 
 TEST_F(SchoolServiceTest, FaultsAreSetByTheControlRequest) {
-  const auto set = client.Post("/control/faults", R"({"path": "/study/", "status": 503, "times": 1})",
-                               "application/json");
+  const auto set =
+      client.Post("/control/faults", R"({"path": "/study/", "status": 503, "times": 1})", "application/json");
   ASSERT_EQ(set->status, 200) << set->body;
   EXPECT_EQ(client.Get("/study/course/courseList")->status, 503);
   EXPECT_EQ(client.Get("/study/course/courseList")->status, 200);  // once only

@@ -48,8 +48,8 @@ TEST_F(ServiceHostsTest, DefaultsToTheDemoServiceOnThisMachine) {
 TEST_F(ServiceHostsTest, OptionsWinOverTheEnvironmentAndAreRemoved) {
   setenv("ORVIK_API_HOST", "http://env-api", 1);
   setenv("ORVIK_WEB_HOST", "https://env-web/", 1);
-  const auto rest = Load({"--skin", "x", "--api-host", "https://api.school/", "--home-page=http://www.school/index"},
-                         true);
+  const auto rest =
+      Load({"--skin", "x", "--api-host", "https://api.school/", "--home-page=http://www.school/index"}, true);
   EXPECT_EQ(rest, (std::vector<std::string>{"--skin", "x"}));
   EXPECT_EQ(ApiHost(), "https://api.school");
   EXPECT_EQ(WebHost(), "https://env-web");

@@ -93,7 +93,8 @@ TEST_F(ServiceRequestsTest, AnswerIsJudgedFromTheBodyAndStillSavedScrambled) {
   EXPECT_EQ(ReadResponseDocument(login.answerFile, stored), 0);
   EXPECT_EQ(stored, answer);
 
-  ServiceRequest feedback = FeedbackRequest("{\"content\": \"播放失败 \", \"contact\": \"\", \"dperationSystem\": \"win8\"}");
+  ServiceRequest feedback =
+      FeedbackRequest("{\"content\": \"播放失败 \", \"contact\": \"\", \"dperationSystem\": \"win8\"}");
   feedback.answerFile = folder.File(feedback.answerFile);
   ASSERT_TRUE(SendServiceRequest(feedback, answer));
   EXPECT_TRUE(IsServiceSuccess(answer));
@@ -124,9 +125,8 @@ TEST_F(ServiceRequestsTest, SuccessIsTheNumber10006) {
     const char* text;
     bool success;
   } cases[] = {
-      {R"({"s": 10006})", true},   {R"({"s": 10006.0})", true}, {R"({"s": 10005})", false},
-      {R"({"s": "10006"})", false}, {R"({"s": true})", false},   {R"({"list": {}})", false},
-      {R"([10006])", false},        {"null", false},
+      {R"({"s": 10006})", true}, {R"({"s": 10006.0})", true}, {R"({"s": 10005})", false}, {R"({"s": "10006"})", false},
+      {R"({"s": true})", false}, {R"({"list": {}})", false},  {R"([10006])", false},      {"null", false},
   };
   for (const auto& c : cases) {
     Json::Value answer;
