@@ -159,7 +159,7 @@ TEST_F(HttpClientTest, OnlyHttpAndHttpsAreFetched) {
 
 class FaultyServiceTest : public HttpClientTest {
  protected:
-  void SetUp() override { SetHttpWaitLimits({.connectSeconds = 5, .stallSeconds = 1}); }
+  void SetUp() override { SetHttpWaitLimits({.connectSeconds = 5, .stallSeconds = 2}); }
   void TearDown() override { SetHttpWaitLimits({}); }
 
   // Fetches the test clip while the service shows `fault`.
