@@ -42,8 +42,8 @@ class MainWindowTest : public ::testing::Test {
     g_pMainDlg = main_;
   }
   static void TearDownTestSuite() {
-    DestroyWindow(main_->GetHWND());  // its panels post the quit message: nothing runs a loop here
-    DestroyWindow(login_->GetHWND());
+    // Taken down quietly: destroying the main window would end the message
+    // loops of the tests that follow (its panels post the quit message).
     delete main_;
     delete login_;
     g_pMainDlg = nullptr;
