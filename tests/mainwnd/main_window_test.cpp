@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "app/app_windows.h"
@@ -51,11 +52,16 @@ class MainWindowTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    savedFolder_ = std::filesystem::current_path();
+    std::filesystem::current_path(data_.path());  // the saved answers land here
     setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
     ::ShowWindow(*main_, SW_SHOWNORMAL);
     main_->PaintManager().UpdateLayout();
   }
-  void TearDown() override { unsetenv("XDG_DATA_HOME"); }
+  void TearDown() override {
+    unsetenv("XDG_DATA_HOME");
+    std::filesystem::current_path(savedFolder_);
+  }
 
   static CControlUI* Control(const char* name) { return main_->PaintManager().FindControl(name); }
   static void Click(const char* name) {
@@ -78,6 +84,7 @@ class MainWindowTest : public ::testing::Test {
   }
 
   TempFolder data_;
+  std::filesystem::path savedFolder_;
   static CLogin* login_;
   static CMainDlg* main_;
 };
