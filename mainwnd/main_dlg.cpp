@@ -120,7 +120,7 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& h
 
 void CMainDlg::Notify(TNotifyUI& msg) {
   if (msg.sType == DUI_MSGTYPE_WINDOWINIT) {
-    if (!g_mainShownOnce) InitUserData();
+    InitUserData();  // the first paint after the first login
     return;
   }
   if (msg.sType != DUI_MSGTYPE_CLICK || msg.pSender == nullptr) return;
