@@ -12,7 +12,7 @@
 #include "mainwnd/login_session.h"
 #include "mainwnd/messages.h"
 #include "mainwnd/page_panel.h"
-#include "mainwnd/service_cookies.h"
+#include "net/cookie_store.h"
 #include "store/user_data.h"
 #include "ui/skin/controls.h"
 
@@ -204,7 +204,7 @@ void CMainDlg::OpenUserMenu() {
 void CMainDlg::LogOut() {
   // Nothing of this account may reach the service or the windows any more.
   CloseCurrentSession();
-  ForgetServiceCookies();
+  ClearStoredCookies();
   AppSession& session = AppSession::Instance();
   {
     std::lock_guard lock(session.taskLock);

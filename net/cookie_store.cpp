@@ -30,3 +30,8 @@ void SendStoredCookies(CURL* handle) {
   const std::lock_guard<std::mutex> hold(storeLock);
   for (const std::string& line : storedCookies) curl_easy_setopt(handle, CURLOPT_COOKIELIST, line.c_str());
 }
+
+void ClearStoredCookies() {
+  const std::lock_guard<std::mutex> hold(storeLock);
+  storedCookies.clear();
+}

@@ -10,3 +10,6 @@ void StoreReceivedCookies(CURL* handle);
 // Gives the transfer `handle` the stored cookies to send; what its answer
 // sets stays in the handle and is dropped with it.
 void SendStoredCookies(CURL* handle);
+// Forgets every stored cookie (logout: the next account never sends the
+// previous account's session).
+void ClearStoredCookies();

@@ -15,6 +15,7 @@ packages=(
   libcpp-httplib-dev                # the demo school service
   libgtest-dev libbenchmark-dev     # tests and benchmarks
   fonts-wqy-microhei                # Chinese text
+  xdg-utils                         # opens the school's pages in the default browser
   xvfb xauth xdotool                # end-to-end tests in a virtual X server
 )
 
