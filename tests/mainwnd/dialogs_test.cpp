@@ -13,23 +13,10 @@
 #include "dialogs/guanyu_panel.h"
 #include "login/other_login_panel.h"
 #include "tests/net/test_service.h"
+#include "tests/support/click_control.h"
 #include "ui/runtime/threads.h"
 
 namespace {
-
-// Clicks a named control of a window as a user would.
-void ClickControl(HWND hWnd, const std::string& name) {
-  CPaintManagerUI* manager = CPaintManagerUI::FromWindow(hWnd);
-  ASSERT_NE(manager, nullptr);
-  manager->UpdateLayout();
-  CControlUI* control = manager->FindControl(name);
-  ASSERT_NE(control, nullptr) << name;
-  const RECT& rc = control->GetPos();
-  const LPARAM at = MakeLParam((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-  ::SendMessage(hWnd, WM_MOUSEMOVE, 0, at);
-  ::SendMessage(hWnd, WM_LBUTTONDOWN, 0, at);
-  ::SendMessage(hWnd, WM_LBUTTONUP, 0, at);
-}
 
 TEST(Dialogs, EachLoadsItsSkinAndClosesOnGuanbi) {
   CPaintManagerUI::SetResourcePath(ORVIK_SKIN_DIR);

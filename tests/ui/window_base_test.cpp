@@ -10,6 +10,7 @@
 #include "app/window/popup_menu.h"
 #include "app/window/skin_assert.h"
 #include "app/window/skinned_dialog.h"
+#include "tests/support/click_control.h"
 #include "ui/runtime/threads.h"
 #include "ui/runtime/ui_runtime.h"
 
@@ -33,20 +34,6 @@ class GuanbiDialog : public ConfirmDialog {
  public:
   void Notify(TNotifyUI& msg) override { CloseOnGuanbi(*this, msg); }
 };
-
-// Presses and releases the left button over a named control, as a user would.
-void ClickControl(HWND hWnd, const std::string& name) {
-  CPaintManagerUI* pm = CPaintManagerUI::FromWindow(hWnd);
-  ASSERT_NE(pm, nullptr);
-  pm->UpdateLayout();
-  CControlUI* control = pm->FindControl(name);
-  ASSERT_NE(control, nullptr) << name;
-  const RECT& rc = control->GetPos();
-  const LPARAM at = MakeLParam((rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2);
-  ::SendMessage(hWnd, WM_MOUSEMOVE, 0, at);
-  ::SendMessage(hWnd, WM_LBUTTONDOWN, 0, at);
-  ::SendMessage(hWnd, WM_LBUTTONUP, 0, at);
-}
 
 // Runs `dialog` modally over no owner and clicks `button` once it is up.
 UINT AnswerOf(SkinnedDialog& dialog, const std::string& button) {

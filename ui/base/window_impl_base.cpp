@@ -3,8 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  LRESULT result = 0;
+bool WindowImplBase::RouteLifeAndFrameMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& result) {
   BOOL handled = TRUE;
   switch (uMsg) {
     case WM_CREATE: result = OnCreate(uMsg, wParam, lParam, handled); break;
@@ -13,6 +12,16 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_NCACTIVATE: result = OnNcActivate(uMsg, wParam, lParam, handled); break;
     case WM_NCCALCSIZE: result = OnNcCalcSize(uMsg, wParam, lParam, handled); break;
     case WM_NCPAINT: result = OnNcPaint(uMsg, wParam, lParam, handled); break;
+    default: handled = FALSE; break;
+  }
+  return handled != FALSE;
+}
+
+LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (RouteLifeAndFrameMessage(uMsg, wParam, lParam, result)) return result;
+  BOOL handled = TRUE;
+  switch (uMsg) {
     case WM_NCHITTEST: result = OnNcHitTest(uMsg, wParam, lParam, handled); break;
     case WM_KILLFOCUS: result = OnKillFocus(uMsg, wParam, lParam, handled); break;
     case WM_SETFOCUS: result = OnSetFocus(uMsg, wParam, lParam, handled); break;
@@ -30,17 +39,7 @@ LRESULT WindowImplBase::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT WindowImplBase::HandleWithoutHitTest(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
-  BOOL handled = TRUE;
-  switch (uMsg) {
-    case WM_CREATE: result = OnCreate(uMsg, wParam, lParam, handled); break;
-    case WM_CLOSE: result = OnClose(uMsg, wParam, lParam, handled); break;
-    case WM_DESTROY: result = OnDestroy(uMsg, wParam, lParam, handled); break;
-    case WM_NCCALCSIZE: result = OnNcCalcSize(uMsg, wParam, lParam, handled); break;
-    case WM_NCPAINT: result = OnNcPaint(uMsg, wParam, lParam, handled); break;
-    case WM_NCACTIVATE: result = OnNcActivate(uMsg, wParam, lParam, handled); break;
-    default: handled = FALSE; break;
-  }
-  if (handled) return result;
+  if (RouteLifeAndFrameMessage(uMsg, wParam, lParam, result)) return result;
   if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, result)) return result;
   return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
 }

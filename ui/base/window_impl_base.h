@@ -49,4 +49,9 @@ class WindowImplBase : public CWindowWnd, public INotifyUI, public IDialogBuilde
   virtual LRESULT OnSysCommand(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled);
 
   CPaintManagerUI m_PaintManager;
+
+ private:
+  // WM_CREATE, WM_CLOSE, WM_DESTROY and the frame messages to their handlers;
+  // false when the message is not one of them or its handler left it.
+  bool RouteLifeAndFrameMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 };
