@@ -13,6 +13,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "tests/support/lesson_row.h"
 #include "ui/base/window_impl_base.h"
 #include "ui/runtime/native_host.h"
 #include "ui/runtime/ui_runtime.h"
@@ -23,65 +24,17 @@ constexpr int kRows = 3000;
 constexpr int kWidth = 900;
 constexpr int kHeight = 600;
 
+std::string LessonTitle(int index) { return "第" + std::to_string(index) + "讲 课程内容"; }
+std::string LessonData(int index) {
+  return "{\n   \"courseid\" : \"" + std::to_string(index) + "\"\n}\n";
+}
+
 class ListWindow : public WindowImplBase {
  protected:
   const char* GetWindowClassName() const override { return "benchlist"; }
   std::string GetSkinFolder() override { return ""; }
   std::string GetSkinFile() override { return "list.xml"; }
 };
-
-CControlUI* MakeLessonRow(int index) {
-  auto* row = new CHorizontalLayoutUI;
-  row->SetFixedHeight(40);
-  row->SetBkColor(0xFF323335);
-  auto* check = new CCheckBoxUI;
-  check->SetName("check0");
-  check->SetNormalImage("img/c_chose_01.png");
-  check->SetSelectedImage("img/c_chose_02.png");
-  check->SetAttribute("width", "15");
-  check->SetAttribute("height", "15");
-  check->SetPadding({10, 12, 0, 12});
-  row->Add(check);
-  auto* label = new CLabelUI;
-  label->SetName("label0");
-  label->SetText("第" + std::to_string(index) + "讲 课程内容");
-  label->SetTextColor(0xFFAAAAAA);
-  label->SetPadding({20, 0, 0, 0});
-  label->SetAttribute("font", "2");
-  row->Add(label);
-  const struct {
-    const char* name;
-    const char* image;
-    const char* width;
-    const char* height;
-    const char* pos;
-  } buttons[] = {{"downloadBtn", "img/f_download_01.png", "70", "30", "700,5,0,0"},
-                 {"downloadedBtn", "img/c_complete.png", "79", "30", "695,5,0,0"},
-                 {"goBtn", "img/icon16_play_01.png", "16", "16", "848,12,0,0"}};
-  for (const auto& b : buttons) {
-    auto* button = new CButtonUI;
-    button->SetName(b.name);
-    button->SetBkImage(b.image);
-    button->SetHotImage(b.image);
-    button->SetAttribute("width", b.width);
-    button->SetAttribute("height", b.height);
-    button->SetFloat(true);
-    button->SetAttribute("pos", b.pos);
-    row->Add(button);
-  }
-  auto* progress = new CProgressUI;
-  progress->SetName("progress0");
-  progress->SetBkImage("img/volume_on_mid.png");
-  progress->SetForeImage("img/d_download_mid.png");
-  progress->SetAttribute("width", "100");
-  progress->SetAttribute("height", "4");
-  progress->SetFloat(true);
-  progress->SetAttribute("pos", "680,18,0,0");
-  progress->SetAttribute("value", std::to_string(index % 100).c_str());
-  row->Add(progress);
-  row->SetUserData("{\n   \"courseid\" : \"" + std::to_string(index) + "\"\n}\n");
-  return row;
-}
 
 long ResidentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -97,8 +50,8 @@ struct Fixture {
 
   Fixture() {
     QDir(dir.path()).mkpath("img");
-    const char* images[] = {"c_chose_01", "c_chose_02", "f_download_01", "c_complete",
-                            "icon16_play_01", "volume_on_mid", "d_download_mid"};
+    const char* images[] = {"c_chose_01",     "c_chose_02",     "f_download_01", "f_download_02", "c_complete",
+                            "icon16_play_01", "icon16_play_02", "volume_on_mid", "d_download_mid"};
     for (const char* name : images) {
       QImage image(16, 16, QImage::Format_ARGB32);
       image.fill(0xFF7FAF41);
@@ -113,7 +66,7 @@ struct Fixture {
   }
 
   void Fill() {
-    for (int i = 0; i < kRows; ++i) list->Add(MakeLessonRow(i));
+    for (int i = 0; i < kRows; ++i) list->Add(MakeLessonRow(LessonTitle(i), LessonData(i)));
   }
 
   void LayOutAndPaint(QImage& target) {
@@ -148,7 +101,7 @@ BENCHMARK(BM_LessonListPass)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // first warm the image cache and the fonts.
 void ReportMemoryPerRow() {
   QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-  for (int i = 0; i < 10; ++i) g_fixture->list->Add(MakeLessonRow(i));
+  for (int i = 0; i < 10; ++i) g_fixture->list->Add(MakeLessonRow(LessonTitle(i), LessonData(i)));
   g_fixture->LayOutAndPaint(target);
   g_fixture->Empty();
   const size_t heapBefore = mallinfo2().uordblks;

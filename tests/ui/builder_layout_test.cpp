@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/lesson_row.h"
 #include "ui/runtime/ui_runtime.h"
 #include "ui/skin/controls.h"
 
@@ -242,54 +243,11 @@ TEST(BuilderTest, ClassNamesOfBuiltinTags) {
   EXPECT_EQ(CDialogBuilder::CreateBuiltinControl("Gadget"), nullptr);
 }
 
-// A lesson row as the program builds it in code.
-CControlUI* MakeRow(const std::string& data) {
-  auto* row = new CHorizontalLayoutUI;
-  row->SetFixedHeight(40);
-  row->SetBkColor(0xFF323335);
-  auto* check = new CCheckBoxUI;
-  check->SetName("check0");
-  check->SetNormalImage("img/c_chose_01.png");
-  check->SetSelectedImage("img/c_chose_02.png");
-  check->SetAttribute("width", "15");
-  check->SetAttribute("height", "15");
-  check->SetPadding({10, 12, 0, 12});
-  row->Add(check);
-  auto* label = new CLabelUI;
-  label->SetName("label0");
-  label->SetText("第一讲");
-  label->SetTextColor(0xFFAAAAAA);
-  label->SetPadding({20, 0, 0, 0});
-  label->SetAttribute("font", "2");
-  row->Add(label);
-  auto* btn = new CButtonUI;
-  btn->SetName("downloadBtn");
-  btn->SetBkImage("img/f_download_01.png");
-  btn->SetHotImage("img/f_download_02.png");
-  btn->SetAttribute("width", "70");
-  btn->SetAttribute("height", "30");
-  btn->SetFloat(true);
-  btn->SetAttribute("pos", "700,5,0,0");
-  row->Add(btn);
-  auto* prog = new CProgressUI;
-  prog->SetName("progress0");
-  prog->SetAttribute("width", "100");
-  prog->SetAttribute("height", "4");
-  prog->SetFloat(true);
-  prog->SetAttribute("pos", "680,18,0,0");
-  prog->SetAttribute("min", "0");
-  prog->SetAttribute("max", "100");
-  prog->SetAttribute("value", "0");
-  row->Add(prog);
-  row->SetUserData(data);
-  return row;
-}
-
 TEST(RowsInCodeTest, RowsLayOutAndAreFoundByRowLocalNames) {
   CPaintManagerUI pm;
   auto* list = new CListUI;
   pm.AttachDialog(list);
-  for (int i = 0; i < 3; ++i) list->Add(MakeRow("{\"id\":" + std::to_string(i) + "}"));
+  for (int i = 0; i < 3; ++i) list->Add(MakeLessonRow("第一讲", "{\"id\":" + std::to_string(i) + "}"));
   list->SetPos({0, 0, 900, 600});
 
   CControlUI* row1 = list->GetItemAt(1);
