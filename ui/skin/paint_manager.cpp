@@ -33,6 +33,18 @@ DWORD Now() {
   return static_cast<DWORD>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// Hands `control` an input event of `type` at `pt`, stamped now.
+void SendEvent(CControlUI* control, int type, POINT pt, WPARAM wParam = 0, LPARAM lParam = 0) {
+  TEventUI event;
+  event.Type = type;
+  event.pSender = control;
+  event.dwTimestamp = Now();
+  event.ptMouse = pt;
+  event.wParam = wParam;
+  event.lParam = lParam;
+  control->DoEvent(event);
+}
+
 // Visits every control of a tree, parents before children.
 template <class Visit>
 void ForEachControl(CControlUI* root, Visit&& visit) {
@@ -210,16 +222,7 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
       HandleMouse(uMsg, wParam, lParam);
       return false;
     case WM_KEYDOWN:
-      if (m_pFocus) {
-        TEventUI event;
-        event.Type = UIEVENT_KEYDOWN;
-        event.pSender = m_pFocus;
-        event.dwTimestamp = Now();
-        event.ptMouse = m_ptLastMousePos;
-        event.wParam = wParam;
-        event.lParam = lParam;
-        m_pFocus->DoEvent(event);
-      }
+      if (m_pFocus) SendEvent(m_pFocus, UIEVENT_KEYDOWN, m_ptLastMousePos, wParam, lParam);
       return false;
     default:
       return false;
@@ -230,14 +233,7 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   const std::shared_ptr<bool> alive = m_alive;
   POINT pt{GetXLParam(lParam), GetYLParam(lParam)};
   auto send = [&](CControlUI* control, int type) {
-    TEventUI event;
-    event.Type = type;
-    event.pSender = control;
-    event.dwTimestamp = Now();
-    event.ptMouse = pt;
-    event.wParam = wParam;
-    event.lParam = lParam;
-    control->DoEvent(event);
+    SendEvent(control, type, pt, wParam, lParam);
     return *alive;
   };
   switch (uMsg) {
@@ -297,20 +293,11 @@ void CPaintManagerUI::MoveMark(CControlUI*& mark, CControlUI* control, int leave
   const std::shared_ptr<bool> alive = m_alive;
   CControlUI* old = mark;
   mark = control;
-  TEventUI event;
-  event.dwTimestamp = Now();
-  event.ptMouse = pt;
   if (old) {
-    event.Type = leave;
-    event.pSender = old;
-    old->DoEvent(event);
+    SendEvent(old, leave, pt);
     if (!*alive) return;
   }
-  if (control && mark == control) {
-    event.Type = enter;
-    event.pSender = control;
-    control->DoEvent(event);
-  }
+  if (control && mark == control) SendEvent(control, enter, pt);
 }
 
 bool CPaintManagerUI::ClientRect(RECT& rc) const {
