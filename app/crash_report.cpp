@@ -139,8 +139,8 @@ void WriteRegisters(ReportWriter& out, const void* context) {
   const auto* uc = static_cast<const ucontext_t*>(context);
   if (uc == nullptr) return;
 #if defined(__x86_64__)
-  static constexpr const char* kNames[] = {"r8",  "r9",  "r10", "r11", "r12",    "r13", "r14",    "r15",
-                                           "rdi", "rsi", "rbp", "rbx", "rdx",    "rax", "rcx",    "rsp",
+  static constexpr const char* kNames[] = {"r8",  "r9",  "r10",    "r11", "r12",    "r13",     "r14", "r15",
+                                           "rdi", "rsi", "rbp",    "rbx", "rdx",    "rax",     "rcx", "rsp",
                                            "rip", "efl", "csgsfs", "err", "trapno", "oldmask", "cr2"};
   static_assert(sizeof kNames / sizeof kNames[0] == NGREG);
   for (int i = 0; i < NGREG; ++i) {
@@ -205,8 +205,8 @@ void WriteReport(int sig, const siginfo_t* info, const void* context) {
   out << "time: ";
   out.SignedDec(now.tv_sec) << "\nsignal: ";
   out.Dec(static_cast<unsigned>(sig)) << " (" << SignalName(sig) << ")\ncode: ";
-  out.SignedDec(info != nullptr ? info->si_code : 0) << " (" << CodeName(sig, info ? info->si_code : 0)
-                                                     << ")\naddress: ";
+  out.SignedDec(info != nullptr ? info->si_code : 0)
+      << " (" << CodeName(sig, info ? info->si_code : 0) << ")\naddress: ";
   out.Hex(info != nullptr ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0) << "\nprocess: ";
   out.SignedDec(::getpid()) << "\nthread: ";
   out.SignedDec(::syscall(SYS_gettid)) << "\n";

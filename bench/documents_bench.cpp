@@ -71,8 +71,7 @@ void BM_WriteDocument(benchmark::State& state) {
   Folder folder;
   for (auto _ : state) WriteDocument(List(), folder.path + "downloadedarr");
   state.SetItemsProcessed(state.iterations() * kRecords);
-  state.counters["file_bytes"] =
-      static_cast<double>(std::filesystem::file_size(folder.path + "downloadedarr"));
+  state.counters["file_bytes"] = static_cast<double>(std::filesystem::file_size(folder.path + "downloadedarr"));
 }
 
 void BM_JsonCppStyledWrite(benchmark::State& state) {

@@ -3,6 +3,8 @@
 // Reports the time of a whole pass and the resident memory per row.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -10,8 +12,6 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <malloc.h>
-#include <unistd.h>
 
 #include "tests/support/lesson_row.h"
 #include "ui/base/window_impl_base.h"
@@ -25,9 +25,7 @@ constexpr int kWidth = 900;
 constexpr int kHeight = 600;
 
 std::string LessonTitle(int index) { return "第" + std::to_string(index) + "讲 课程内容"; }
-std::string LessonData(int index) {
-  return "{\n   \"courseid\" : \"" + std::to_string(index) + "\"\n}\n";
-}
+std::string LessonData(int index) { return "{\n   \"courseid\" : \"" + std::to_string(index) + "\"\n}\n"; }
 
 class ListWindow : public WindowImplBase {
  protected:

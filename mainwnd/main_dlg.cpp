@@ -106,15 +106,9 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& h
       version.ShowModalOver(GetHWND());
       return 0;
     }
-    case WM_STOP_PLAYBACK:
-      HidePlayback();
-      return 0;
-    case WM_LOGOUT:
-      LogOut();
-      return 0;
-    default:
-      handled = FALSE;
-      return 0;
+    case WM_STOP_PLAYBACK: HidePlayback(); return 0;
+    case WM_LOGOUT: LogOut(); return 0;
+    default: handled = FALSE; return 0;
   }
 }
 

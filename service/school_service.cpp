@@ -249,14 +249,9 @@ void SchoolService::Control() {
 const Account* SchoolService::SessionAccount(const httplib::Request& request, int& status) const {
   std::string username;
   switch (sessions_.Find(request.get_header_value("Cookie"), username)) {
-    case Sessions::State::None:
-      status = kStatusNotLoggedIn;
-      return nullptr;
-    case Sessions::State::Superseded:
-      status = kStatusElsewhere;
-      return nullptr;
-    case Sessions::State::Current:
-      break;
+    case Sessions::State::None: status = kStatusNotLoggedIn; return nullptr;
+    case Sessions::State::Superseded: status = kStatusElsewhere; return nullptr;
+    case Sessions::State::Current: break;
   }
   return school_.FindAccount(username);
 }

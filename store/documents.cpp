@@ -58,9 +58,7 @@ bool ParseDocumentText(const std::string& text, Json::Value& value) {
 
 int ReadDocument(const std::string& path, Json::Value& value) { return LoadDocument(path, value, false); }
 
-int ReadResponseDocument(const std::string& path, Json::Value& value) {
-  return LoadDocument(path, value, true);
-}
+int ReadResponseDocument(const std::string& path, Json::Value& value) { return LoadDocument(path, value, true); }
 
 bool StoreDocument(const Json::Value& value, const std::string& path) {
   return ReplaceFileSafely(path, ScrambleText(StyledText(value)));

@@ -4,8 +4,7 @@ HWND PopupMenu::Popup(HWND owner, const char* windowName, POINT ownerClientPoint
   HWND hWnd = Create(owner, windowName, WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_WINDOWEDGE);
   if (hWnd == nullptr) return nullptr;
   ::ClientToScreen(owner, &ownerClientPoint);
-  ::SetWindowPos(hWnd, nullptr, ownerClientPoint.x, ownerClientPoint.y, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER);
+  ::SetWindowPos(hWnd, nullptr, ownerClientPoint.x, ownerClientPoint.y, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
   return hWnd;
 }
 

@@ -15,10 +15,8 @@ void ReportSkinAssertion(const std::string& unit, unsigned line, const std::stri
     Hook()(unit, line);
     return;
   }
-  std::fprintf(stderr, "Assertion failed: %s, line %u: skin \"%s\" did not load (%s)\n",
-               unit.c_str(), line, skinFile.c_str(), reason.c_str());
+  std::fprintf(stderr, "Assertion failed: %s, line %u: skin \"%s\" did not load (%s)\n", unit.c_str(), line,
+               skinFile.c_str(), reason.c_str());
 }
 
-void SetSkinAssertionHook(std::function<void(const std::string&, unsigned)> hook) {
-  Hook() = std::move(hook);
-}
+void SetSkinAssertionHook(std::function<void(const std::string&, unsigned)> hook) { Hook() = std::move(hook); }

@@ -2,8 +2,7 @@
 
 #include "app/window/skin_assert.h"
 
-SkinnedDialog::SkinnedDialog(std::string skinFile, std::string windowName, std::string unit,
-                             std::source_location where)
+SkinnedDialog::SkinnedDialog(std::string skinFile, std::string windowName, std::string unit, std::source_location where)
     : m_skinFile(std::move(skinFile)),
       m_windowName(std::move(windowName)),
       m_unit(std::move(unit)),

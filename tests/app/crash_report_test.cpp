@@ -19,10 +19,10 @@ namespace fs = std::filesystem;
 namespace {
 
 struct Crash {
-  int signal = 0;            // the signal that ended the victim
-  std::string reportName;    // the one file the victim left
+  int signal = 0;          // the signal that ended the victim
+  std::string reportName;  // the one file the victim left
   std::string report;
-  long long startedAt = 0;   // seconds since 1970
+  long long startedAt = 0;  // seconds since 1970
   long long endedAt = 0;
 };
 
@@ -65,7 +65,8 @@ TEST(CrashReport, EachFatalFaultLeavesAReadableReport) {
       {"thread-segv", SIGSEGV, {"signal: 11 (SIGSEGV)", "CrashBySegv"}},
       {"fpe", SIGFPE, {"signal: 8 (SIGFPE)", "(FPE_INTDIV)", "CrashByDivision"}},
       {"abort", SIGABRT, {"signal: 6 (SIGABRT)"}},
-      {"throw", SIGABRT,
+      {"throw",
+       SIGABRT,
        {"signal: 6 (SIGABRT)", "reason: uncaught exception std::runtime_error: lesson list is broken"}},
       {"overflow", SIGSEGV, {"signal: 11 (SIGSEGV)", "CrashByOverflow"}},
   };
@@ -85,16 +86,15 @@ TEST(CrashReport, EachFatalFaultLeavesAReadableReport) {
     const std::string& report = crash.report;
     EXPECT_TRUE(report.starts_with("Orvik Player " ORVIK_VERSION " crash report\n")) << report;
     for (const std::string& line : c.lines) EXPECT_NE(report.find(line), std::string::npos) << line;
-    for (const char* section : {"\nprocess: ", "\nthread: ", "\nregisters:\n", "\nbacktrace:\n",
-                                "\nmemory map:\n", "crash_victim"}) {
+    for (const char* section :
+         {"\nprocess: ", "\nthread: ", "\nregisters:\n", "\nbacktrace:\n", "\nmemory map:\n", "crash_victim"}) {
       EXPECT_NE(report.find(section), std::string::npos) << section;
     }
 #if defined(__x86_64__)
     EXPECT_NE(report.find("\nrip 0x"), std::string::npos);
     EXPECT_NE(report.find("\nrsp 0x"), std::string::npos);
 #endif
-    EXPECT_EQ(fs::status(work / crash.reportName).permissions(),
-              fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(work / crash.reportName).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   }
 }
 

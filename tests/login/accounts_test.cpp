@@ -107,16 +107,12 @@ TEST_F(AccountsTest, OfflineLoginNeedsTheExactPasswordOfAnEarlierOnlineLogin) {
     std::string password;
     std::optional<std::string> userId;
   } cases[] = {
-      {"zhangsan", "qelo2024", "10231"},
-      {"zhangsan", "Qelo2024", std::nullopt},
-      {"zhangsan", "", std::nullopt},
-      {"ZhangSan", "qelo2024", std::nullopt},
-      {"nobody", "qelo2024", std::nullopt},
-      {"lisi", undecryptable, std::nullopt},  // never taken as clear text
-      {"lisi", "", std::nullopt},
-      {"wangwu", "pw", std::nullopt},   // id 0 names no account
-      {"zhaoliu", "pw", std::nullopt},  // no id
-      {"qianqi", "pw", std::nullopt},   // id not a number
+      {"zhangsan", "qelo2024", "10231"},    {"zhangsan", "Qelo2024", std::nullopt},
+      {"zhangsan", "", std::nullopt},       {"ZhangSan", "qelo2024", std::nullopt},
+      {"nobody", "qelo2024", std::nullopt}, {"lisi", undecryptable, std::nullopt},  // never taken as clear text
+      {"lisi", "", std::nullopt},           {"wangwu", "pw", std::nullopt},         // id 0 names no account
+      {"zhaoliu", "pw", std::nullopt},                                              // no id
+      {"qianqi", "pw", std::nullopt},                                               // id not a number
   };
   for (const auto& c : cases) {
     EXPECT_EQ(OfflineUserId(edited, c.name, c.password), c.userId) << c.name << " / " << c.password;

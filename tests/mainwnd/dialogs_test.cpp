@@ -22,9 +22,8 @@ TEST(Dialogs, EachLoadsItsSkinAndClosesOnGuanbi) {
   CPaintManagerUI::SetResourcePath(ORVIK_SKIN_DIR);
   std::string reported;
   SetSkinAssertionHook([&](const std::string& unit, unsigned) { reported += unit + " "; });
-  const std::unique_ptr<SkinnedDialog> dialogs[] = {std::make_unique<CGuanyuPanel>(),
-                                                     std::make_unique<CBanbenPanel>(),
-                                                     std::make_unique<COtherLoginPanel>()};
+  const std::unique_ptr<SkinnedDialog> dialogs[] = {std::make_unique<CGuanyuPanel>(), std::make_unique<CBanbenPanel>(),
+                                                    std::make_unique<COtherLoginPanel>()};
   for (const auto& dialog : dialogs) {
     PostToUiThread([&] { ClickControl(dialog->GetHWND(), "guanbi"); });
     EXPECT_EQ(dialog->ShowModalOver(nullptr), 1u);
@@ -38,8 +37,8 @@ class BrowserTest : public ::testing::Test {
  protected:
   void SetUp() override {
     savedPath_ = std::getenv("PATH");
-    WriteBytes(bin_.File("xdg-open"), "#!/bin/sh\nfor a in \"$@\"; do printf '<%s>\\n' \"$a\"; done >> '" +
-                                          log_.File("opened") + "'\n");
+    WriteBytes(bin_.File("xdg-open"),
+               "#!/bin/sh\nfor a in \"$@\"; do printf '<%s>\\n' \"$a\"; done >> '" + log_.File("opened") + "'\n");
     std::filesystem::permissions(bin_.File("xdg-open"), std::filesystem::perms::owner_all);
     setenv("PATH", (bin_.path().string() + ":" + savedPath_).c_str(), 1);
   }

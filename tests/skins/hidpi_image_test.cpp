@@ -68,10 +68,10 @@ TEST_F(HiDpiImageTest, SourceAndCornerOfTheSharpFileAreScaled) {
   MakeImage("frame@2x.png", 12, 12,
             [](int x, int y) { return (x < 4 || x >= 8) && (y < 4 || y >= 8) ? kRed : kWhite; });
   const QImage drawn = Draw("file='frame.png' corner='2,2,2,2'", 20, 20, 2);
-  EXPECT_EQ(drawn.pixel(3, 3), kRed);     // inside the 2-pixel corner
-  EXPECT_EQ(drawn.pixel(5, 5), kWhite);   // past it
-  EXPECT_EQ(drawn.pixel(36, 36), kRed);   // the opposite corner
-  EXPECT_EQ(drawn.pixel(20, 20), kWhite); // the stretched middle
+  EXPECT_EQ(drawn.pixel(3, 3), kRed);      // inside the 2-pixel corner
+  EXPECT_EQ(drawn.pixel(5, 5), kWhite);    // past it
+  EXPECT_EQ(drawn.pixel(36, 36), kRed);    // the opposite corner
+  EXPECT_EQ(drawn.pixel(20, 20), kWhite);  // the stretched middle
 }
 
 }  // namespace

@@ -9,12 +9,19 @@ namespace skintest {
 
 const std::vector<std::string>& SkinFiles() {
   static const std::vector<std::string> files = {
-      "start.xml",        "login.xml",       "main.xml",         "class0.xml",      "class1.xml",
-      "download.xml",     "history.xml",     "media.xml",        "playerbar.xml",   "playerbarplus.xml",
-      "configure.xml",    "feedback.xml",    "guanyu.xml",       "banben.xml",      "querenxiazai.xml",
-      "otherlogin.xml",   "baoguoxieyi.xml", "days7.xml",        "downloadfail.xml", "deldownload.xml",
-      "changedir.xml",    "warnfeedbackblank.xml", "usermenu.xml", "tasknum.xml",   "playrate.xml",
-      "playversion.xml",
+      "start.xml",        "login.xml",
+      "main.xml",         "class0.xml",
+      "class1.xml",       "download.xml",
+      "history.xml",      "media.xml",
+      "playerbar.xml",    "playerbarplus.xml",
+      "configure.xml",    "feedback.xml",
+      "guanyu.xml",       "banben.xml",
+      "querenxiazai.xml", "otherlogin.xml",
+      "baoguoxieyi.xml",  "days7.xml",
+      "downloadfail.xml", "deldownload.xml",
+      "changedir.xml",    "warnfeedbackblank.xml",
+      "usermenu.xml",     "tasknum.xml",
+      "playrate.xml",     "playversion.xml",
   };
   return files;
 }

@@ -54,9 +54,9 @@ TEST(SkinImagesTest, WholeImagesOfFixedSizeControlsAreMadeAtThatSize) {
         size = QSize(pos.right - pos.left, pos.bottom - pos.top);
       }
       // A slider's thumb is drawn at its thumb size.
-      const QSize thumb = a.count("thumbsize") ? QSize(skin::ParseSize(a.at("thumbsize")).cx,
-                                                       skin::ParseSize(a.at("thumbsize")).cy)
-                                               : QSize();
+      const QSize thumb = a.count("thumbsize")
+                              ? QSize(skin::ParseSize(a.at("thumbsize")).cx, skin::ParseSize(a.at("thumbsize")).cy)
+                              : QSize();
       for (const auto& [name, value] : a) {
         if (!IsImageAttribute(name) || !IsPlainImage(value)) continue;
         const QSize drawn = name.starts_with("thumb") ? thumb : size;
@@ -75,7 +75,7 @@ TEST(SkinImagesTest, RowImagesExistAtTheSizeTheRowsDrawThem) {
     const char* file;
     QSize size;
   } images[] = {
-      {"img/buttons/btn_play_01.png", {79, 16}},    {"img/buttons/btn_play_02.png", {79, 16}},
+      {"img/buttons/btn_play_01.png", {79, 16}},     {"img/buttons/btn_play_02.png", {79, 16}},
       {"img/buttons/button_gone_01.png", {100, 40}}, {"img/buttons/button_gone_02.png", {100, 40}},
       {"img/buttons/c_chose_01.png", {15, 15}},      {"img/buttons/c_chose_02.png", {15, 15}},
       {"img/buttons/c_complete.png", {79, 30}},      {"img/buttons/f_download_01.png", {70, 30}},

@@ -79,8 +79,8 @@ TEST(SkinLookTest, NoTextOfASkinIsClipped) {
     ASSERT_NE(skin->root, nullptr) << file;
     ForEachControl(skin->root, [&](CControlUI* control) {
       auto* label = dynamic_cast<CLabelUI*>(control);
-      if (label == nullptr || dynamic_cast<CEditUI*>(control) || label->GetText().empty() ||
-          !label->IsVisible() || (label->GetTextStyle() & DT_END_ELLIPSIS)) {
+      if (label == nullptr || dynamic_cast<CEditUI*>(control) || label->GetText().empty() || !label->IsVisible() ||
+          (label->GetTextStyle() & DT_END_ELLIPSIS)) {
         return;
       }
       ExpectFits(*skin, *label, label->GetText(), file);

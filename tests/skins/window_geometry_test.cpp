@@ -41,8 +41,7 @@ class GeometryTest : public ::testing::Test {
 TEST_F(GeometryTest, MainWindowHasItsCaptionAndPageColumn) {
   EXPECT_EQ(main_->manager.GetCaptionRect().bottom, kCaptionHeight);
   EXPECT_EQ(Find(*main_, "closebtn")->GetParent()->GetPos(), (RECT{0, 0, main_->size.cx, kCaptionHeight}));
-  EXPECT_EQ(Find(*main_, "kechengbtn")->GetParent()->GetPos(),
-            (RECT{0, kCaptionHeight, kColumnWidth, main_->size.cy}));
+  EXPECT_EQ(Find(*main_, "kechengbtn")->GetParent()->GetPos(), (RECT{0, kCaptionHeight, kColumnWidth, main_->size.cy}));
 }
 
 TEST_F(GeometryTest, ChildWindowsFillTheMainWindowFromTheirFixedPlaces) {
@@ -88,7 +87,8 @@ TEST_F(GeometryTest, CoverRectangleIsFramedAndCoversNoControl) {
   for (const char* name : {"title", "keshi", "laoshioption0", "laoshioption1", "laoshioption2", "kehoulianxi",
                            "yatimokao", "back2kecheng", "list0", "quanxuan", "wholelist"}) {
     const RECT rc = Find(*skin, name)->GetPos();
-    const bool overlaps = rc.left < cover.right && cover.left < rc.right && rc.top < cover.bottom && cover.top < rc.bottom;
+    const bool overlaps =
+        rc.left < cover.right && cover.left < rc.right && rc.top < cover.bottom && cover.top < rc.bottom;
     EXPECT_FALSE(overlaps) << name;
   }
 }

@@ -76,8 +76,7 @@ TEST(Documents, EveryKindRoundTripsAndIsNotReadableOnDisk) {
     list.append(LessonRecord(id));
     tree["7"]["70"][std::to_string(id)] = LessonRecord(id);
   }
-  const Json::Value documents[] = {config, list, tree, Json::Value(Json::objectValue),
-                                   Json::Value(Json::arrayValue)};
+  const Json::Value documents[] = {config, list, tree, Json::Value(Json::objectValue), Json::Value(Json::arrayValue)};
   TempFolder folder;
   for (const Json::Value& written : documents) {
     const std::string path = folder / "document";
@@ -90,8 +89,7 @@ TEST(Documents, EveryKindRoundTripsAndIsNotReadableOnDisk) {
     EXPECT_EQ(read, written) << StyledText(written);
   }
   // The folder holds the document only: no temporary is left behind.
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
-                          std::filesystem::directory_iterator()),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
             1);
 }
 
@@ -174,8 +172,7 @@ TEST(Documents, WriteFailingHalfWayKeepsTheOldFileAndShowsTheBox) {
   Json::Value read;
   EXPECT_EQ(ReadDocument(path, read), 0);
   EXPECT_EQ(read, old);
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
-                          std::filesystem::directory_iterator()),
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
             1);
 }
 

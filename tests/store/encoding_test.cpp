@@ -28,10 +28,17 @@ TEST_F(CodePage, Utf8ToAnsi) {
   const Case cases[] = {
       {"GBK", "中文 abc", kZhongWenGbk + " abc"},
       {"GBK", "学\xF0\x9F\x98\x80!", kXueGbk + "?!"},  // an emoji has no GBK form
-      {"GBK", "a\xFF" "b", "a?b"},                      // not UTF-8
-      {"GBK", "中\xE6\x96", "\xD6\xD0?"},               // cut in the middle of a character
+      {"GBK",
+       "a\xFF"
+       "b",
+       "a?b"},                             // not UTF-8
+      {"GBK", "中\xE6\x96", "\xD6\xD0?"},  // cut in the middle of a character
       {"UTF-8", "中文 abc", "中文 abc"},
-      {"UTF-8", "a\xFF" "b\xC0\x80", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"UTF-8",
+       "a\xFF"
+       "b\xC0\x80",
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"GBK", std::string("a\0b", 3), std::string("a\0b", 3)},
       {"GBK", "", ""},
   };

@@ -36,8 +36,7 @@ namespace {
 // A skinned window that records what reaches it.
 class RecordingWindow : public WindowImplBase {
  public:
-  RecordingWindow(const char* className, const char* skinFile)
-      : className_(className), skinFile_(skinFile) {}
+  RecordingWindow(const char* className, const char* skinFile) : className_(className), skinFile_(skinFile) {}
 
   std::vector<std::string> clicks;  // names of the clicked controls
   std::vector<WPARAM> keyDowns;
@@ -156,7 +155,7 @@ class AutomationTest : public ::testing::Test {
 const QJsonObject ok{{"ok", true}};
 
 TEST_F(AutomationTest, SocketIsPrivateToTheUser) {
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(stat(socketPath_.c_str(), &st), 0);
   EXPECT_TRUE(S_ISSOCK(st.st_mode));
   EXPECT_EQ(st.st_mode & 0777, 0600u);
@@ -224,7 +223,7 @@ TEST_F(AutomationTest, GetReportsTheStateOfAControl) {
   };
   const Case cases[] = {
       {"title", "class", "LabelUI"},     {"title", "visible", true},
-      {"title", "text", "欢迎 Welcome"},  {"hiddenBtn", "visible", false},
+      {"title", "text", "欢迎 Welcome"}, {"hiddenBtn", "visible", false},
       {"hiddenBtn", "enabled", true},    {"offBtn", "enabled", false},
       {"offBtn", "visible", true},       {"rememberOpt", "class", "OptionUI"},
       {"rememberOpt", "selected", true}, {"okBtn", "selected", false},
@@ -259,8 +258,8 @@ TEST_F(AutomationTest, ClickReachesOnlyControlsThatReact) {
 }
 
 TEST_F(AutomationTest, TypeFillsTheEditAndKeysGoToTheFocus) {
-  const auto answers = Ask({"type sampledlg nameEdit 你好  world", "key sampledlg Backspace",
-                            "key sampledlg Return", "key sampledlg F5"});
+  const auto answers = Ask(
+      {"type sampledlg nameEdit 你好  world", "key sampledlg Backspace", "key sampledlg Return", "key sampledlg F5"});
   for (const QJsonObject& answer : answers) EXPECT_EQ(answer, ok);
   EXPECT_EQ(Control("nameEdit")->GetText(), "你好  worl");
   EXPECT_EQ(window_.returns, 1);
@@ -334,8 +333,7 @@ TEST_F(AutomationTest, ModalWindowOpenedByAClickCanBeDrivenAndClosed) {
     dialog.Create(window_.GetHWND(), "modal", WS_POPUP, 0);
     modalResult = dialog.ShowModal();
   };
-  const auto answers = Ask({"click sampledlg openBtn", "get modaldlg closeBtn", "click modaldlg closeBtn",
-                            "windows"});
+  const auto answers = Ask({"click sampledlg openBtn", "get modaldlg closeBtn", "click modaldlg closeBtn", "windows"});
   EXPECT_EQ(answers[0], ok);
   EXPECT_EQ(answers[1]["visible"], true);
   EXPECT_EQ(answers[2], ok);

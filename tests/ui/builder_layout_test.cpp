@@ -76,7 +76,10 @@ const LayoutCase kLayoutCases[] = {
           <Control name="b"/></HorizontalLayout><Control name="c" maxheight="10"/><Control name="d"/>
           <Control name="e" height="5" minheight="15"/></VerticalLayout>)",
      {100, 100},
-     {{"a", {0, 0, 80, 20}}, {"b", {80, 0, 100, 20}}, {"c", {0, 20, 100, 30}}, {"d", {0, 30, 100, 85}},
+     {{"a", {0, 0, 80, 20}},
+      {"b", {80, 0, 100, 20}},
+      {"c", {0, 20, 100, 30}},
+      {"d", {0, 30, 100, 85}},
       {"e", {0, 85, 100, 100}}}},
     {"a plain container stacks children over its content",
      R"(<Container inset="1,1,1,1"><Control name="a" padding="4,4,4,4"/><Control name="b" width="10" height="10"/></Container>)",
@@ -125,8 +128,10 @@ TEST_P(LayoutTest, PlacesNamedControls) {
 std::string CaseName(const ::testing::TestParamInfo<LayoutCase>& info) {
   std::string name;
   for (const char* c = info.param.what; *c != '\0'; ++c) {
-    if (std::isalnum(static_cast<unsigned char>(*c))) name += *c;
-    else if (!name.empty() && name.back() != '_') name += '_';
+    if (std::isalnum(static_cast<unsigned char>(*c)))
+      name += *c;
+    else if (!name.empty() && name.back() != '_')
+      name += '_';
   }
   while (!name.empty() && name.back() == '_') name.pop_back();
   return name + "_" + std::to_string(info.index);
@@ -158,13 +163,11 @@ TEST(BuilderTest, UnknownTagIsSkippedWholeAndReportedOnce) {
 
 TEST(BuilderTest, CallbackBuildsTagsTheLibraryDoesNotKnow) {
   struct Callback final : IDialogBuilderCallback {
-    CControlUI* CreateControl(const char* tag) override {
-      return std::string(tag) == "Badge" ? new CLabelUI : nullptr;
-    }
+    CControlUI* CreateControl(const char* tag) override { return std::string(tag) == "Badge" ? new CLabelUI : nullptr; }
   } callback;
   CDialogBuilder builder;
-  CControlUI* root = builder.CreateFromText(R"(<HorizontalLayout><Badge name="b" text="3"/></HorizontalLayout>)",
-                                            &callback);
+  CControlUI* root =
+      builder.CreateFromText(R"(<HorizontalLayout><Badge name="b" text="3"/></HorizontalLayout>)", &callback);
   ASSERT_NE(root, nullptr);
   auto* badge = static_cast<CContainerUI*>(root)->FindSubControl("b");
   ASSERT_NE(badge, nullptr);
@@ -174,8 +177,8 @@ TEST(BuilderTest, CallbackBuildsTagsTheLibraryDoesNotKnow) {
 }
 
 TEST(BuilderTest, BrokenMarkupOrMissingFileGivesNoRoot) {
-  const char* broken[] = {"", "<Window>", "<VerticalLayout><Control></VerticalLayout>",
-                          "<VerticalLayout/><tail", "<Window><Label text=\"unclosed/></Window>"};
+  const char* broken[] = {"", "<Window>", "<VerticalLayout><Control></VerticalLayout>", "<VerticalLayout/><tail",
+                          "<Window><Label text=\"unclosed/></Window>"};
   for (const char* xml : broken) {
     CPaintManagerUI pm;
     CDialogBuilder builder;
@@ -229,10 +232,18 @@ TEST(BuilderTest, ClassNamesOfBuiltinTags) {
   const struct {
     const char* tag;
     const char* cls;
-  } cases[] = {{"Control", "ControlUI"},       {"Container", "ContainerUI"}, {"VerticalLayout", "VerticalLayoutUI"},
-               {"HorizontalLayout", "HorizontalLayoutUI"}, {"List", "ListUI"}, {"Label", "LabelUI"},
-               {"Text", "TextUI"},             {"Button", "ButtonUI"},       {"Option", "OptionUI"},
-               {"CheckBox", "CheckBoxUI"},     {"Edit", "EditUI"},           {"Progress", "ProgressUI"},
+  } cases[] = {{"Control", "ControlUI"},
+               {"Container", "ContainerUI"},
+               {"VerticalLayout", "VerticalLayoutUI"},
+               {"HorizontalLayout", "HorizontalLayoutUI"},
+               {"List", "ListUI"},
+               {"Label", "LabelUI"},
+               {"Text", "TextUI"},
+               {"Button", "ButtonUI"},
+               {"Option", "OptionUI"},
+               {"CheckBox", "CheckBoxUI"},
+               {"Edit", "EditUI"},
+               {"Progress", "ProgressUI"},
                {"Slider", "SliderUI"}};
   for (const auto& c : cases) {
     CControlUI* control = CDialogBuilder::CreateBuiltinControl(c.tag);

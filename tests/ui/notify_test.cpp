@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QImage>
 #include <QEvent>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPointer>
 #include <QPainter>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <string>
@@ -307,7 +307,8 @@ TEST_F(NotifyTest, WheelScrollsTheNearestScrollingContainer) {
 
 TEST_F(NotifyTest, ScrollBarTrackPagesAndThumbDrags) {
   Build(R"(<List name="list"><Control height="100"/><Control height="100"/><Control height="100"/>
-      <Control height="100"/></List>)", 100, 100);
+      <Control height="100"/></List>)",
+        100, 100);
   auto* list = Get<CListUI>("list");
   ASSERT_EQ(list->GetScrollRange(), 300);
   Click({96, 90});  // the track below the thumb

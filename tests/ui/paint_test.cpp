@@ -10,8 +10,8 @@
 #include <string>
 
 #include "ui/runtime/native_host.h"
-#include "ui/runtime/win_messages.h"
 #include "ui/runtime/ui_runtime.h"
+#include "ui/runtime/win_messages.h"
 #include "ui/skin/controls.h"
 
 namespace {
@@ -93,7 +93,8 @@ std::unique_ptr<QTemporaryDir> PaintTest::s_dir;
 TEST_F(PaintTest, BackgroundColourAndBorderWhereTheLayoutPutsThem) {
   const QImage image = Render(R"(<VerticalLayout bkcolor="#FF000000"><Control height="20"/>
       <Control name="c" bkcolor="#FFFF0000" bordercolor="#FF00FF00" bordersize="2" padding="10,0,10,0" height="10"/>
-      </VerticalLayout>)", 60, 40);
+      </VerticalLayout>)",
+                              60, 40);
   EXPECT_EQ(image.pixel(15, 25), kRed);
   EXPECT_EQ(image.pixel(10, 25), kGreen);  // border, inside the control
   EXPECT_EQ(image.pixel(30, 29), kGreen);
@@ -123,8 +124,8 @@ TEST_F(PaintTest, ImageDescriptorsPlaceTheImage) {
       {"a missing image paints nothing", "nothing-here.png", {30, 20}, kWhite},
   };
   for (const auto& c : cases) {
-    const std::string xml = std::string("<Container bkcolor=\"#FFFFFFFF\"><Control bkimage=\"") + c.image +
-                            "\"/></Container>";
+    const std::string xml =
+        std::string("<Container bkcolor=\"#FFFFFFFF\"><Control bkimage=\"") + c.image + "\"/></Container>";
     const QImage image = Render(xml, 60, 40);
     EXPECT_EQ(QColor(image.pixel(c.at)).name(), QColor(c.expected).name()) << c.what << ": " << c.image;
   }
@@ -144,12 +145,13 @@ TEST_F(PaintTest, ProgressShowsTheForeImageUpToTheValue) {
       <Progress height="10" bkimage="grey.png" foreimage="green.png" value="25"/>
       <Progress width="10" height="40" hor="false" bkimage="grey.png" foreimage="green.png" min="0" max="200" value="100"/>
       <Progress height="10" bkimage="grey.png" foreimage="green.png" min="50" max="50" value="50"/>
-      </VerticalLayout>)", 100, 60);
+      </VerticalLayout>)",
+                              100, 60);
   EXPECT_EQ(image.pixel(0, 5), kGreen);
   EXPECT_EQ(image.pixel(24, 5), kGreen);
   EXPECT_EQ(image.pixel(25, 5), kGrey);
   EXPECT_EQ(image.pixel(99, 5), kGrey);
-  EXPECT_EQ(image.pixel(5, 11), kGrey);   // vertical: fills from the bottom
+  EXPECT_EQ(image.pixel(5, 11), kGrey);  // vertical: fills from the bottom
   EXPECT_EQ(image.pixel(5, 29), kGrey);
   EXPECT_EQ(image.pixel(5, 30), kGreen);
   EXPECT_EQ(image.pixel(5, 49), kGreen);
@@ -171,7 +173,8 @@ TEST_F(PaintTest, HiddenControlsAreNotPainted) {
       <Control name="a" width="20" bkcolor="#FFFF0000" visible="false"/>
       <VerticalLayout width="20" visible="false"><Control bkcolor="#FFFF0000"/></VerticalLayout>
       <Control name="c" width="20" float="true" pos="40,0,60,20" bkcolor="#FFFF0000" visible="false"/>
-      </HorizontalLayout>)", 60, 20);
+      </HorizontalLayout>)",
+                              60, 20);
   EXPECT_EQ(Ink(image, QRect(0, 0, 60, 20), kWhite), 0);
   m_pm->FindControl("c")->SetVisible(true);
   EXPECT_EQ(Repaint(60, 20).pixel(50, 10), kRed);
@@ -189,7 +192,8 @@ TEST_F(PaintTest, OnlyTheDirtyRectangleIsPainted) {
 TEST_F(PaintTest, ScrolledListPaintsOnlyRowsInItsView) {
   const QImage image = Render(R"(<VerticalLayout bkcolor="#FFFFFFFF"><Control height="10"/>
       <List name="list" height="20"><Control height="15" bkcolor="#FFFF0000"/><Control height="15" bkcolor="#FF00FF00"/>
-      <Control height="15" bkcolor="#FF0000FF"/></List><Control/></VerticalLayout>)", 40, 40);
+      <Control height="15" bkcolor="#FF0000FF"/></List><Control/></VerticalLayout>)",
+                              40, 40);
   EXPECT_EQ(image.pixel(5, 12), kRed);
   EXPECT_EQ(image.pixel(5, 28), kGreen);
   EXPECT_EQ(image.pixel(5, 31), kWhite);  // the third row lies below the view
@@ -219,7 +223,8 @@ TEST_F(PaintTest, ButtonPaintsItsBackgroundThenTheImageOfItsState) {
 
 TEST_F(PaintTest, CheckBoxShowsItsSelectedImageWhenChecked) {
   Render(R"(<HorizontalLayout><CheckBox name="c" width="15" height="15" normalimage="grey.png"
-      selectedimage="green.png"/></HorizontalLayout>)", 20, 20);
+      selectedimage="green.png"/></HorizontalLayout>)",
+         20, 20);
   EXPECT_EQ(Repaint(20, 20).pixel(7, 7), kGrey);
   static_cast<CCheckBoxUI*>(m_pm->FindControl("c"))->SetCheck(true);
   EXPECT_EQ(Repaint(20, 20).pixel(7, 7), kGreen);

@@ -159,9 +159,8 @@ TEST(WindowRuntime, DestroyFollowsWindowsOrderForParentAndChild) {
 
   parent.SendMessage(WM_CLOSE);
 
-  const std::vector<std::string> expected = {"parent:create", "child:create",  "parent:close",
-                                             "parent:destroy", "child:destroy", "child:final",
-                                             "parent:final"};
+  const std::vector<std::string> expected = {"parent:create", "child:create", "parent:close", "parent:destroy",
+                                             "child:destroy", "child:final",  "parent:final"};
   EXPECT_EQ(journal, expected);
   EXPECT_FALSE(IsWindow(hParent));
   EXPECT_FALSE(IsWindow(hChild));
@@ -562,8 +561,8 @@ TEST(WindowRuntime, KeysBecomeVirtualKeysAndCharacters) {
     WPARAM vk;
   };
   const Case cases[] = {
-      {Qt::Key_A, "a", 'A'},         {Qt::Key_7, "7", '7'},      {Qt::Key_Return, "\r", VK_RETURN},
-      {Qt::Key_Tab, "\t", VK_TAB},   {Qt::Key_F5, "", VK_F1 + 4}, {Qt::Key_Escape, "\x1b", VK_ESCAPE},
+      {Qt::Key_A, "a", 'A'},       {Qt::Key_7, "7", '7'},       {Qt::Key_Return, "\r", VK_RETURN},
+      {Qt::Key_Tab, "\t", VK_TAB}, {Qt::Key_F5, "", VK_F1 + 4}, {Qt::Key_Escape, "\x1b", VK_ESCAPE},
       {Qt::Key_Left, "", VK_LEFT},
   };
   for (const Case& c : cases) {

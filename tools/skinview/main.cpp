@@ -112,10 +112,10 @@ std::string Quoted(const std::string& text) {
 void PrintTree(const CControlUI& control, int depth) {
   const RECT& rc = control.GetPos();
   const std::string& name = control.GetName();
-  std::printf("%*s%s %s [%d,%d,%d,%d] visible=%s enabled=%s text=%s\n", depth * 2, "",
-              control.GetClass(), name.empty() ? "-" : name.c_str(), rc.left, rc.top, rc.Width(),
-              rc.Height(), control.IsVisible() ? "true" : "false",
-              control.IsEnabled() ? "true" : "false", Quoted(control.GetText()).c_str());
+  std::printf("%*s%s %s [%d,%d,%d,%d] visible=%s enabled=%s text=%s\n", depth * 2, "", control.GetClass(),
+              name.empty() ? "-" : name.c_str(), rc.left, rc.top, rc.Width(), rc.Height(),
+              control.IsVisible() ? "true" : "false", control.IsEnabled() ? "true" : "false",
+              Quoted(control.GetText()).c_str());
   if (const auto* container = dynamic_cast<const CContainerUI*>(&control)) {
     for (int i = 0; i < container->GetCount(); ++i) PrintTree(*container->GetItemAt(i), depth + 1);
   }
@@ -184,8 +184,7 @@ int main(int argc, char** argv) {
   const QFileInfo skin(QString::fromLocal8Bit(options.skin.c_str()));
   const std::string problem = SkinProblem(skin);
   if (!problem.empty()) {
-    std::fprintf(stderr, "orvik-skinview: cannot load skin %s: %s\n", options.skin.c_str(),
-                 problem.c_str());
+    std::fprintf(stderr, "orvik-skinview: cannot load skin %s: %s\n", options.skin.c_str(), problem.c_str());
     return 2;
   }
   CPaintManagerUI::SetResourcePath(skin.absolutePath().toStdString() + "/");

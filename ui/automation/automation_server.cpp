@@ -33,8 +33,7 @@ constexpr int kNestedLoopCheckMs = 10;
 // be able to close it.
 class NestedLoopWatch {
  public:
-  explicit NestedLoopWatch(std::function<void()> onNestedLoop)
-      : level_(QThread::currentThread()->loopLevel()) {
+  explicit NestedLoopWatch(std::function<void()> onNestedLoop) : level_(QThread::currentThread()->loopLevel()) {
     QObject::connect(&timer_, &QTimer::timeout, [this, onNestedLoop = std::move(onNestedLoop)] {
       if (QThread::currentThread()->loopLevel() <= level_) return;
       timer_.stop();
@@ -153,8 +152,7 @@ bool Server::Listen(const QString& path) {
   QLocalServer::removeServer(path);
   server_.setSocketOptions(QLocalServer::UserAccessOption);
   if (!server_.listen(path)) {
-    std::fprintf(stderr, "automation: cannot listen on %s: %s\n", qPrintable(path),
-                 qPrintable(server_.errorString()));
+    std::fprintf(stderr, "automation: cannot listen on %s: %s\n", qPrintable(path), qPrintable(server_.errorString()));
     return false;
   }
   ::chmod(QFile::encodeName(path).constData(), 0600);
@@ -170,9 +168,8 @@ void Server::Accept() {
     QObject::connect(socket, &QLocalSocket::readyRead, socket, [weak] {
       if (const auto c = weak.lock()) c->Receive();
     });
-    QObject::connect(socket, &QLocalSocket::disconnected, socket, [this, weak] {
-      std::erase_if(connections_, [&](const auto& c) { return c == weak.lock(); });
-    });
+    QObject::connect(socket, &QLocalSocket::disconnected, socket,
+                     [this, weak] { std::erase_if(connections_, [&](const auto& c) { return c == weak.lock(); }); });
   }
 }
 

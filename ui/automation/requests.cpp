@@ -22,13 +22,9 @@ namespace {
 
 using Args = std::vector<std::string>;
 
-AutomationReply Error(const std::string& why) {
-  return {QJsonObject{{"error", QString::fromStdString(why)}}, {}};
-}
+AutomationReply Error(const std::string& why) { return {QJsonObject{{"error", QString::fromStdString(why)}}, {}}; }
 
-AutomationReply Ok(std::function<void()> input = {}) {
-  return {QJsonObject{{"ok", true}}, std::move(input)};
-}
+AutomationReply Ok(std::function<void()> input = {}) { return {QJsonObject{{"ok", true}}, std::move(input)}; }
 
 // Blank-separated words of a request line.
 class LineReader {

@@ -18,12 +18,18 @@ struct NamedKey {
 };
 
 constexpr NamedKey kNamedKeys[] = {
-    {"Return", Qt::Key_Return, "\r"},   {"Enter", Qt::Key_Enter, "\r"},
-    {"Escape", Qt::Key_Escape, "\x1b"}, {"Tab", Qt::Key_Tab, "\t"},
-    {"Backspace", Qt::Key_Backspace, "\b"}, {"Delete", Qt::Key_Delete, "\x7f"},
-    {"Space", Qt::Key_Space, " "},      {"Up", Qt::Key_Up, ""},
-    {"Down", Qt::Key_Down, ""},         {"Left", Qt::Key_Left, ""},
-    {"Right", Qt::Key_Right, ""},       {"Home", Qt::Key_Home, ""},
+    {"Return", Qt::Key_Return, "\r"},
+    {"Enter", Qt::Key_Enter, "\r"},
+    {"Escape", Qt::Key_Escape, "\x1b"},
+    {"Tab", Qt::Key_Tab, "\t"},
+    {"Backspace", Qt::Key_Backspace, "\b"},
+    {"Delete", Qt::Key_Delete, "\x7f"},
+    {"Space", Qt::Key_Space, " "},
+    {"Up", Qt::Key_Up, ""},
+    {"Down", Qt::Key_Down, ""},
+    {"Left", Qt::Key_Left, ""},
+    {"Right", Qt::Key_Right, ""},
+    {"Home", Qt::Key_Home, ""},
     {"End", Qt::Key_End, ""},
 };
 
@@ -53,8 +59,8 @@ void GiveClickFocus(QWidget* pressed) {
   }
 }
 
-void SendMouse(QWidget* target, QEvent::Type type, QPointF local, QPointF global,
-               Qt::MouseButton button, Qt::MouseButtons buttons) {
+void SendMouse(QWidget* target, QEvent::Type type, QPointF local, QPointF global, Qt::MouseButton button,
+               Qt::MouseButtons buttons) {
   QMouseEvent event(type, local, global, button, buttons, Qt::NoModifier);
   QCoreApplication::sendEvent(target, &event);
 }

@@ -66,8 +66,7 @@ CControlUI* LaidOutRoot(HWND window, const std::string& address, std::string& er
   return root;
 }
 
-CControlUI* FindNamedControl(HWND window, const std::string& address, const std::string& name,
-                             std::string& error) {
+CControlUI* FindNamedControl(HWND window, const std::string& address, const std::string& name, std::string& error) {
   if (LaidOutRoot(window, address, error) == nullptr) return nullptr;
   CControlUI* control = CPaintManagerUI::FromWindow(window)->FindControl(name);
   if (control == nullptr) error = "no control \"" + name + "\" in window \"" + address + "\"";

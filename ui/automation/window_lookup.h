@@ -18,5 +18,4 @@ CControlUI* LaidOutRoot(HWND window, const std::string& address, std::string& er
 
 // The control named `name` in the window's skin, laid out; nullptr and `error`
 // when there is none.
-CControlUI* FindNamedControl(HWND window, const std::string& address, const std::string& name,
-                             std::string& error);
+CControlUI* FindNamedControl(HWND window, const std::string& address, const std::string& name, std::string& error);

@@ -55,8 +55,7 @@ LRESULT WindowImplBase::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
   const std::string skin = GetSkinFolder() + GetSkinFile();
   CControlUI* root = builder.Create(skin, nullptr, this, &m_PaintManager);
   if (root == nullptr) {
-    std::fprintf(stderr, "skin \"%s\" could not be loaded: %s\n", skin.c_str(),
-                 builder.GetLastError().c_str());
+    std::fprintf(stderr, "skin \"%s\" could not be loaded: %s\n", skin.c_str(), builder.GetLastError().c_str());
   } else {
     m_PaintManager.AttachDialog(root);
   }

@@ -52,8 +52,7 @@ LPARAM PointParam(const QPointF& p) {
 
 }  // namespace
 
-HostWidget::HostWidget(HWND handle, QWidget* parent, Qt::WindowFlags flags)
-    : QWidget(parent, flags), handle_(handle) {
+HostWidget::HostWidget(HWND handle, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), handle_(handle) {
   setAttribute(Qt::WA_DeleteOnClose, false);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setFocusPolicy(Qt::StrongFocus);
@@ -117,8 +116,7 @@ bool HostWidget::event(QEvent* e) {
         Send(WM_NCACTIVATE, FALSE);
       }
       break;
-    default:
-      break;
+    default: break;
   }
   return QWidget::event(e);
 }
@@ -211,8 +209,7 @@ void HostWidget::wheelEvent(QWheelEvent* e) {
   const int delta = e->angleDelta().y();
   if (delta == 0) return;
   const QPoint global = e->globalPosition().toPoint();
-  Send(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16,
-       MakeLParam(global.x(), global.y()));
+  Send(WM_MOUSEWHEEL, static_cast<WPARAM>(static_cast<std::uint16_t>(delta)) << 16, MakeLParam(global.x(), global.y()));
 }
 
 void HostWidget::keyPressEvent(QKeyEvent* e) {

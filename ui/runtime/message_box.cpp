@@ -29,8 +29,7 @@ void ShowBox(HWND owner, const std::string& text, const std::string& caption) {
   if (hook) return hook(text, caption);
 
   QWidget* ownerWidget = NativeWidgetOf(owner);
-  const QString title =
-      caption.empty() ? QCoreApplication::applicationName() : QString::fromStdString(caption);
+  const QString title = caption.empty() ? QCoreApplication::applicationName() : QString::fromStdString(caption);
   // Parented to the owner's window, the box opens centred over it.
   QMessageBox box(QMessageBox::NoIcon, title, QString::fromStdString(text), QMessageBox::Ok,
                   ownerWidget ? ownerWidget->window() : nullptr);

@@ -54,4 +54,6 @@ inline LPARAM MakeLParam(int low, int high) {
 }
 inline int GetXLParam(LPARAM lp) { return static_cast<std::int16_t>(static_cast<std::uint16_t>(lp & 0xFFFF)); }
 inline int GetYLParam(LPARAM lp) { return static_cast<std::int16_t>(static_cast<std::uint16_t>((lp >> 16) & 0xFFFF)); }
-inline int GetWheelDelta(WPARAM wp) { return static_cast<std::int16_t>(static_cast<std::uint16_t>((wp >> 16) & 0xFFFF)); }
+inline int GetWheelDelta(WPARAM wp) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>((wp >> 16) & 0xFFFF));
+}

@@ -136,8 +136,7 @@ CWindowWnd::~CWindowWnd() {
   if (IsWindow(m_hWnd)) WindowRegistry::RemoveQuietly(m_hWnd);
 }
 
-HWND CWindowWnd::Create(HWND hwndParent, const char* name, DWORD style, DWORD exStyle, int x, int y,
-                        int cx, int cy) {
+HWND CWindowWnd::Create(HWND hwndParent, const char* name, DWORD style, DWORD exStyle, int x, int y, int cx, int cy) {
   if (!IsMessageQueueThread() || IsWindow(m_hWnd)) return nullptr;
   QWidget* parentWidget = NativeWidgetOf(hwndParent);
   const bool child = (style & WS_CHILD) != 0;
@@ -174,9 +173,7 @@ void CWindowWnd::DispatchFinalMessage(HWND hWnd) { OnFinalMessage(hWnd); }
 LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   const HWND hWnd = m_hWnd;
   switch (uMsg) {
-    case WM_CLOSE:
-      DestroyWindow(hWnd);
-      return 0;
+    case WM_CLOSE: DestroyWindow(hWnd); return 0;
     case WM_SYSCOMMAND:
       switch (wParam & 0xFFF0) {
         case SC_MINIMIZE: ::ShowWindow(hWnd, SW_MINIMIZE); break;
@@ -186,16 +183,14 @@ LRESULT CWindowWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         default: break;
       }
       return 0;
-    case WM_NCHITTEST:
-      return HTCLIENT;
+    case WM_NCHITTEST: return HTCLIENT;
     case WM_NCLBUTTONDBLCLK: {
       const WindowRecord* record = WindowRegistry::Find(hWnd);
       if (wParam == static_cast<WPARAM>(HTCAPTION) && record && (record->style & WS_MAXIMIZEBOX))
         ::ShowWindow(hWnd, IsZoomed(hWnd) ? SW_RESTORE : SW_SHOWMAXIMIZED);
       return 0;
     }
-    default:
-      return 0;
+    default: return 0;
   }
 }
 

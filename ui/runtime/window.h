@@ -21,9 +21,8 @@ class CWindowWnd {
   // with WS_CHILD is placed inside its parent's client area; any other window
   // is top-level (owned by the parent, when given: it stays above it).
   // CW_USEDEFAULT leaves position and size to the window (its skin).
-  HWND Create(HWND hwndParent, const char* name, DWORD style, DWORD exStyle,
-              int x = CW_USEDEFAULT, int y = CW_USEDEFAULT, int cx = CW_USEDEFAULT,
-              int cy = CW_USEDEFAULT);
+  HWND Create(HWND hwndParent, const char* name, DWORD style, DWORD exStyle, int x = CW_USEDEFAULT,
+              int y = CW_USEDEFAULT, int cx = CW_USEDEFAULT, int cy = CW_USEDEFAULT);
   void ShowWindow(bool show = true, bool takeFocus = true);
   // Runs a modal loop until this window is destroyed or the quit message
   // arrives; the parent is disabled meanwhile. Returns the wParam of the
@@ -40,9 +39,7 @@ class CWindowWnd {
   LRESULT PostMessage(UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
 
   // The runtime's entry into the window procedure; not for window code.
-  LRESULT DispatchWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-    return HandleMessage(uMsg, wParam, lParam);
-  }
+  LRESULT DispatchWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) { return HandleMessage(uMsg, wParam, lParam); }
   void DispatchFinalMessage(HWND hWnd);
 
  protected:

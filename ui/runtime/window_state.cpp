@@ -62,17 +62,11 @@ BOOL ShowWindow(HWND hWnd, int cmdShow) {
   if (!widget) return FALSE;
   const BOOL wasVisible = widget->isVisible();
   switch (cmdShow) {
-    case SW_HIDE:
-      widget->hide();
-      break;
+    case SW_HIDE: widget->hide(); break;
     case SW_SHOWNOACTIVATE:
-    case SW_SHOWNA:
-      ShowWithoutActivating(widget);
-      break;
+    case SW_SHOWNA: ShowWithoutActivating(widget); break;
     case SW_MINIMIZE:
-    case SW_SHOWMINIMIZED:
-      widget->showMinimized();
-      break;
+    case SW_SHOWMINIMIZED: widget->showMinimized(); break;
     case SW_SHOWMAXIMIZED:
       widget->showMaximized();
       Activate(widget);
@@ -106,8 +100,10 @@ BOOL SetWindowPos(HWND hWnd, HWND insertAfter, int x, int y, int cx, int cy, UIN
   if (flags & SWP_HIDEWINDOW) {
     widget->hide();
   } else if (flags & SWP_SHOWWINDOW) {
-    if (activate) widget->show();
-    else ShowWithoutActivating(widget);
+    if (activate)
+      widget->show();
+    else
+      ShowWithoutActivating(widget);
   }
   if (activate && widget->isVisible()) Activate(widget);
   return TRUE;
@@ -124,8 +120,7 @@ void CWindowWnd::CenterWindow() {
   QWidget* widget = NativeWidgetOf(m_hWnd);
   if (!widget) return;
   const auto centredIn = [widget](const QRect& area) {
-    return QPoint(area.x() + (area.width() - widget->width()) / 2,
-                  area.y() + (area.height() - widget->height()) / 2);
+    return QPoint(area.x() + (area.width() - widget->width()) / 2, area.y() + (area.height() - widget->height()) / 2);
   };
   if (!widget->isWindow()) {  // a child window centres in its parent's client area
     widget->move(centredIn(widget->parentWidget()->rect()));

@@ -89,8 +89,8 @@ void CButtonUI::DoEvent(TEventUI& event) {
       break;
     case UIEVENT_MOUSEMOVE:
       if (m_uButtonState & UISTATE_CAPTURED) {
-        m_uButtonState = m_rcItem.Contains(pt.x, pt.y) ? (m_uButtonState | UISTATE_PUSHED)
-                                                       : (m_uButtonState & ~UISTATE_PUSHED);
+        m_uButtonState =
+            m_rcItem.Contains(pt.x, pt.y) ? (m_uButtonState | UISTATE_PUSHED) : (m_uButtonState & ~UISTATE_PUSHED);
       }
       break;
     case UIEVENT_BUTTONUP:
@@ -106,12 +106,8 @@ void CButtonUI::DoEvent(TEventUI& event) {
     case UIEVENT_MOUSEENTER:
       if (IsEnabled()) m_uButtonState |= UISTATE_HOT;
       break;
-    case UIEVENT_MOUSELEAVE:
-      m_uButtonState &= ~UISTATE_HOT;
-      break;
-    default:
-      CLabelUI::DoEvent(event);
-      return;
+    case UIEVENT_MOUSELEAVE: m_uButtonState &= ~UISTATE_HOT; break;
+    default: CLabelUI::DoEvent(event); return;
   }
   if (m_uButtonState != before) Invalidate();
 }

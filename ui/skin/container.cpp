@@ -156,8 +156,8 @@ RECT CContainerUI::ScrollThumbRect() const {
   RECT bar = ScrollBarRect();
   const int view = bar.Height();
   if (m_iScrollRange <= 0 || view <= 0) return bar;
-  const int thumb = std::min(view, std::max(kMinThumbHeight, static_cast<int>(
-      static_cast<long long>(view) * view / (view + m_iScrollRange))));
+  const int thumb = std::min(
+      view, std::max(kMinThumbHeight, static_cast<int>(static_cast<long long>(view) * view / (view + m_iScrollRange))));
   bar.top += static_cast<int>(static_cast<long long>(view - thumb) * m_iScrollPos / m_iScrollRange);
   bar.bottom = bar.top + thumb;
   return bar;
@@ -276,8 +276,7 @@ void CContainerUI::DoEvent(TEventUI& event) {
   const POINT pt = event.ptMouse;
   switch (event.Type) {
     case UIEVENT_SCROLLWHEEL:
-      SetScrollPos(m_iScrollPos -
-                   GetWheelDelta(event.wParam) * kLinesPerNotch * kLineHeight / kWheelDeltaPerNotch);
+      SetScrollPos(m_iScrollPos - GetWheelDelta(event.wParam) * kLinesPerNotch * kLineHeight / kWheelDeltaPerNotch);
       return;
     case UIEVENT_BUTTONDOWN: {
       if (!ScrollBarRect().Contains(pt.x, pt.y)) break;
@@ -299,8 +298,7 @@ void CContainerUI::DoEvent(TEventUI& event) {
         return;
       }
       break;
-    default:
-      break;
+    default: break;
   }
   CControlUI::DoEvent(event);
 }

@@ -232,8 +232,7 @@ void CControlUI::DoEvent(TEventUI& event) {
       // Whoever scrolls above us takes the wheel.
       if (m_pParent) m_pParent->DoEvent(event);
       break;
-    default:
-      break;
+    default: break;
   }
 }
 

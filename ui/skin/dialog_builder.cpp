@@ -50,8 +50,8 @@ class SkinReader {
     while (!m_xml.atEnd()) m_xml.readNext();
     if (m_xml.hasError()) {
       delete root;
-      error = "line " + std::to_string(m_xml.lineNumber()) + ", column " + std::to_string(m_xml.columnNumber()) +
-              ": " + m_xml.errorString().toStdString();
+      error = "line " + std::to_string(m_xml.lineNumber()) + ", column " + std::to_string(m_xml.columnNumber()) + ": " +
+              m_xml.errorString().toStdString();
       return nullptr;
     }
     error = root ? "" : "no root control";

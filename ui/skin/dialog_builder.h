@@ -17,8 +17,8 @@ class CDialogBuilder {
   // <Window> settings and fonts go to `manager` when given; `callback`
   // creates controls for tags the library does not know.
   CControlUI* Create(const std::string& skinFile, const char* type = nullptr,
-                     IDialogBuilderCallback* callback = nullptr,
-                     CPaintManagerUI* manager = nullptr, CControlUI* parent = nullptr);
+                     IDialogBuilderCallback* callback = nullptr, CPaintManagerUI* manager = nullptr,
+                     CControlUI* parent = nullptr);
   // Builds from markup text instead of a file.
   CControlUI* CreateFromText(const std::string& xml, IDialogBuilderCallback* callback = nullptr,
                              CPaintManagerUI* manager = nullptr, CControlUI* parent = nullptr);

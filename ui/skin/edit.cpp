@@ -210,11 +210,12 @@ void CEditUI::UpdateNative() {
   look.textStyle = m_uTextStyle;
   QPalette palette = edit->palette();
   palette.setColor(QPalette::Text, QColor::fromRgba(m_dwTextColor ? m_dwTextColor : kDefaultTextColor));
-  if (m_dwDisabledTextColor) palette.setColor(QPalette::Disabled, QPalette::Text, QColor::fromRgba(m_dwDisabledTextColor));
+  if (m_dwDisabledTextColor)
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor::fromRgba(m_dwDisabledTextColor));
   palette.setColor(QPalette::Base, QColor::fromRgba(m_dwEditBkColor));  // 0: transparent
   edit->setPalette(palette);
   edit->setFont(skin::FontFor(m_pManager, m_iFont));
-  const Qt::Alignment horizontal = (m_uTextStyle & DT_CENTER) ? Qt::AlignHCenter
+  const Qt::Alignment horizontal = (m_uTextStyle & DT_CENTER)  ? Qt::AlignHCenter
                                    : (m_uTextStyle & DT_RIGHT) ? Qt::AlignRight
                                                                : Qt::AlignLeft;
   edit->setAlignment(horizontal | Qt::AlignVCenter);

@@ -81,8 +81,8 @@ void CLabelUI::PaintText(PaintContext& ctx) {
 void CLabelUI::DrawText(PaintContext& ctx, const std::string& text, DWORD argb) {
   if (text.empty()) return;
   if (argb == 0) argb = IsEnabled() ? kDefaultTextColor : kDefaultDisabledTextColor;
-  skin::DrawText(ctx.painter, skin::Deflate(m_rcItem, m_rcTextPadding), text, argb,
-                 skin::FontFor(ctx.manager, m_iFont), m_uTextStyle);
+  skin::DrawText(ctx.painter, skin::Deflate(m_rcItem, m_rcTextPadding), text, argb, skin::FontFor(ctx.manager, m_iFont),
+                 m_uTextStyle);
 }
 
 CTextUI::CTextUI() { m_uTextStyle = DT_WORDBREAK; }

@@ -218,14 +218,11 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_LBUTTONUP:
     case WM_LBUTTONDBLCLK:
     case WM_MOUSELEAVE:
-    case WM_MOUSEWHEEL:
-      HandleMouse(uMsg, wParam, lParam);
-      return false;
+    case WM_MOUSEWHEEL: HandleMouse(uMsg, wParam, lParam); return false;
     case WM_KEYDOWN:
       if (m_pFocus) SendEvent(m_pFocus, UIEVENT_KEYDOWN, m_ptLastMousePos, wParam, lParam);
       return false;
-    default:
-      return false;
+    default: return false;
   }
 }
 
@@ -268,16 +265,13 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       if (control) send(control, UIEVENT_BUTTONUP);
       break;
     }
-    case WM_MOUSELEAVE:
-      SetHot(nullptr, m_ptLastMousePos);
-      break;
+    case WM_MOUSELEAVE: SetHot(nullptr, m_ptLastMousePos); break;
     case WM_MOUSEWHEEL: {
       if (m_hWndPaint) ScreenToClient(m_hWndPaint, &pt);
       if (CControlUI* control = FindControl(pt)) send(control, UIEVENT_SCROLLWHEEL);
       break;
     }
-    default:
-      break;
+    default: break;
   }
 }
 

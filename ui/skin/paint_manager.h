@@ -75,9 +75,9 @@ class CPaintManagerUI {
   bool MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& result);
 
   // Layout and painting.
-  void NeedUpdate();                 // relayout before the next paint
-  void UpdateLayout();               // lay out now if needed
-  void Invalidate(const RECT& rc);   // repaint that part of the window
+  void NeedUpdate();                // relayout before the next paint
+  void UpdateLayout();              // lay out now if needed
+  void Invalidate(const RECT& rc);  // repaint that part of the window
   void Invalidate();
 
   // Focus and mouse capture among controls.
@@ -92,7 +92,7 @@ class CPaintManagerUI {
 
   // Control life cycle (used by controls and containers).
   void InitControls(CControlUI* control, CControlUI* parent);
-  void ReapObjects(CControlUI* control);   // forget a control that leaves the tree
+  void ReapObjects(CControlUI* control);  // forget a control that leaves the tree
   void AddDelayedCleanup(CControlUI* control);
   void NameChanged(CControlUI* control, const std::string& oldName);
 

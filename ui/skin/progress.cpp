@@ -12,9 +12,7 @@
 namespace {
 
 // a * b / c without overflow for the sizes and ranges controls use.
-int MulDiv(int a, int b, int c) {
-  return c == 0 ? 0 : static_cast<int>(static_cast<long long>(a) * b / c);
-}
+int MulDiv(int a, int b, int c) { return c == 0 ? 0 : static_cast<int>(static_cast<long long>(a) * b / c); }
 
 }  // namespace
 
@@ -178,8 +176,7 @@ void CSliderUI::DoEvent(TEventUI& event) {
       m_uButtonState &= ~UISTATE_HOT;
       Invalidate();
       return;
-    default:
-      CProgressUI::DoEvent(event);
+    default: CProgressUI::DoEvent(event);
   }
 }
 

@@ -149,8 +149,8 @@ void Split(int start, int length, int a, int b, int out[4]) {
 // Nine-patch: the corners keep their size, edges stretch along one axis and
 // the middle stretches both ways. No corner is a plain stretch. `scale` is the
 // image's pixels per layout pixel: its corners are that much larger.
-void DrawNinePatch(QPainter& painter, const QRect& dst, const QImage& image, const QRect& src,
-                   const RECT& corner, int scale) {
+void DrawNinePatch(QPainter& painter, const QRect& dst, const QImage& image, const QRect& src, const RECT& corner,
+                   int scale) {
   if (corner == RECT{}) {
     painter.drawImage(dst, image, src);
     return;
@@ -197,8 +197,7 @@ bool DrawImage(QPainter& painter, const RECT& item, const std::string& descripto
   const QImage& image = *PictureFor(desc, device ? device->devicePixelRatioF() : 1.0, scale);
   RECT dest = item;
   if (desc.hasDest) {
-    dest = RECT{item.left + desc.dest.left, item.top + desc.dest.top,
-                std::min(item.left + desc.dest.right, item.right),
+    dest = RECT{item.left + desc.dest.left, item.top + desc.dest.top, std::min(item.left + desc.dest.right, item.right),
                 std::min(item.top + desc.dest.bottom, item.bottom)};
   }
   const QRect whole = image.rect();
@@ -238,8 +237,7 @@ const QFont& FontFor(const CPaintManagerUI* manager, int index) {
   return FontFor(*info);
 }
 
-void DrawText(QPainter& painter, const RECT& rc, const std::string& text, DWORD argb,
-              const QFont& font, UINT style) {
+void DrawText(QPainter& painter, const RECT& rc, const std::string& text, DWORD argb, const QFont& font, UINT style) {
   if (text.empty() || rc.IsEmpty() || (argb >> 24) == 0) return;
   const QRect box = ToQRect(rc);
   int flags = (style & DT_CENTER) ? Qt::AlignHCenter : (style & DT_RIGHT) ? Qt::AlignRight : Qt::AlignLeft;

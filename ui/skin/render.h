@@ -37,8 +37,7 @@ const QFont& FontFor(const FontInfo& info);
 const QFont& FontFor(const CPaintManagerUI* manager, int index);
 
 // Draws text in `rc` with DT_* style bits; nothing is painted outside `rc`.
-void DrawText(QPainter& painter, const RECT& rc, const std::string& text, DWORD argb,
-              const QFont& font, UINT style);
+void DrawText(QPainter& painter, const RECT& rc, const std::string& text, DWORD argb, const QFont& font, UINT style);
 
 void FillRect(QPainter& painter, const RECT& rc, DWORD argb);
 // A border of `size` pixels inside `rc`.

@@ -7,7 +7,7 @@
 
 class SharedString {
  public:
-  SharedString();  // empty
+  SharedString();                         // empty
   SharedString(const std::string& text);  // NOLINT: converts like a std::string
   SharedString& operator=(const std::string& text);
 
