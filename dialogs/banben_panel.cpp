@@ -1,6 +1,6 @@
 #include "dialogs/banben_panel.h"
 
-#include "app/window/close_buttons.h"
+#include "window/close_buttons.h"
 
 CBanbenPanel::CBanbenPanel() : SkinnedDialog("banben.xml", "banben", "BanbenPanel") {}
 

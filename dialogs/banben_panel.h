@@ -1,7 +1,7 @@
 #pragma once
 // The version dialog: its skin tells the version; "guanbi" closes it.
 
-#include "app/window/skinned_dialog.h"
+#include "window/skinned_dialog.h"
 
 class CBanbenPanel : public SkinnedDialog {
  public:

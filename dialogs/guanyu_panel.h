@@ -2,7 +2,7 @@
 // The about dialog: "women" opens the school's home page in the browser,
 // "guanbi" closes it.
 
-#include "app/window/skinned_dialog.h"
+#include "window/skinned_dialog.h"
 
 class CGuanyuPanel : public SkinnedDialog {
  public:

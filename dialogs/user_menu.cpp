@@ -1,6 +1,6 @@
 #include "dialogs/user_menu.h"
 
-#include "mainwnd/messages.h"
+#include "window/messages.h"
 #include "ui/skin/control.h"
 
 void CUserMenu::Notify(TNotifyUI& msg) {

@@ -3,7 +3,7 @@
 // window for the about dialog, "btn2" for the version dialog. Any click closes
 // it, and so does the loss of the focus.
 
-#include "app/window/popup_menu.h"
+#include "window/popup_menu.h"
 
 class CUserMenu : public PopupMenu {
  public:

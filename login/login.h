@@ -4,7 +4,7 @@
 // an account that once logged in online here, with the same password. Its
 // close button ends the program at once.
 
-#include "app/window/skinned_dialog.h"
+#include "window/skinned_dialog.h"
 
 class CButtonUI;
 class CCheckBoxUI;

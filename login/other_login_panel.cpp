@@ -1,6 +1,6 @@
 #include "login/other_login_panel.h"
 
-#include "app/window/close_buttons.h"
+#include "window/close_buttons.h"
 
 COtherLoginPanel::COtherLoginPanel() : SkinnedDialog("otherlogin.xml", "otherlogin", "OtherLoginPanel") {}
 

@@ -2,7 +2,7 @@
 // The notice that the account is in use elsewhere. The study log shows it
 // when the service says so; the user then returns to the login window.
 
-#include "app/window/skinned_dialog.h"
+#include "window/skinned_dialog.h"
 
 class COtherLoginPanel : public SkinnedDialog {
  public:

@@ -10,7 +10,7 @@
 #include "dialogs/user_menu.h"
 #include "login/login.h"
 #include "mainwnd/login_session.h"
-#include "mainwnd/messages.h"
+#include "window/messages.h"
 #include "mainwnd/page_panel.h"
 #include "net/cookie_store.h"
 #include "store/user_data.h"

@@ -3,9 +3,9 @@
 // login. It hosts the pages (one shown at a time), the video window and the
 // control bar as child windows, initialises the user's data after each login,
 // logs out, ends the program, and routes the program's own messages
-// (mainwnd/messages.h).
+// (window/messages.h).
 
-#include "app/window/skinned_dialog.h"
+#include "window/skinned_dialog.h"
 
 class COptionUI;
 class PagePanel;

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "app/window/child_panel.h"
+#include "window/child_panel.h"
 
 class PagePanel : public ChildPanel {
  public:

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "app/window/skin_assert.h"
+#include "window/skin_assert.h"
 #include "dialogs/banben_panel.h"
 #include "dialogs/browser.h"
 #include "dialogs/guanyu_panel.h"

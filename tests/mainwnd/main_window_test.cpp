@@ -11,7 +11,7 @@
 #include "app/app_windows.h"
 #include "login/login.h"
 #include "mainwnd/login_session.h"
-#include "mainwnd/messages.h"
+#include "window/messages.h"
 #include "net/service_hosts.h"
 #include "net/service_requests.h"
 #include "store/app_session.h"

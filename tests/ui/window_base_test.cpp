@@ -5,11 +5,11 @@
 #include <functional>
 #include <string>
 
-#include "app/window/child_panel.h"
-#include "app/window/close_buttons.h"
-#include "app/window/popup_menu.h"
-#include "app/window/skin_assert.h"
-#include "app/window/skinned_dialog.h"
+#include "window/child_panel.h"
+#include "window/close_buttons.h"
+#include "window/popup_menu.h"
+#include "window/skin_assert.h"
+#include "window/skinned_dialog.h"
 #include "tests/support/click_control.h"
 #include "ui/runtime/threads.h"
 #include "ui/runtime/ui_runtime.h"

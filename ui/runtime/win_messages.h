@@ -1,6 +1,6 @@
 #pragma once
 // Standard window messages, styles and constants of the window runtime.
-// The program's own messages (above WM_USER) are added by mainwnd/messages.h.
+// The program's own messages (above WM_USER) are added by window/messages.h.
 
 #include "ui/runtime/win_types.h"
 

@@ -1,4 +1,4 @@
-#include "app/window/skin_assert.h"
+#include "window/skin_assert.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
-#include "app/window/skinned_dialog.h"
+#include "window/skinned_dialog.h"
 
-#include "app/window/skin_assert.h"
+#include "window/skin_assert.h"
 
 SkinnedDialog::SkinnedDialog(std::string skinFile, std::string windowName, std::string unit, std::source_location where)
     : m_skinFile(std::move(skinFile)),

@@ -1,4 +1,4 @@
-#include "app/window/close_buttons.h"
+#include "window/close_buttons.h"
 
 #include "ui/skin/control.h"
 

@@ -1,4 +1,4 @@
-#include "app/window/child_panel.h"
+#include "window/child_panel.h"
 
 HWND ChildPanel::CreatePanel(HWND mainWnd, int x, int y) {
   const DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;

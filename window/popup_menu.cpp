@@ -1,4 +1,4 @@
-#include "app/window/popup_menu.h"
+#include "window/popup_menu.h"
 
 HWND PopupMenu::Popup(HWND owner, const char* windowName, POINT ownerClientPoint) {
   HWND hWnd = Create(owner, windowName, WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_WINDOWEDGE);
