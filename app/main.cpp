@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/orvik_player_app.h"
-#include "app/process_exit.h"
+#include "flow/process_exit.h"
 #include "net/http_client.h"
 #include "net/service_hosts.h"
 #include "ui/runtime/ui_runtime.h"

@@ -1,6 +1,5 @@
 #include "app/orvik_player_app.h"
 
-#include "app/app_windows.h"
 #include "app/crash_report.h"
 #include "app/start_window.h"
 #include "ui/skin/paint_manager.h"
@@ -10,9 +9,9 @@ BOOL COrvikPlayerApp::InitInstance() {
   // Every skin is loaded from the executable's folder.
   CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath());
 
-  g_pStart = new CStart;  // never destroyed: its loop is the program's
-  g_pStart->Create(nullptr, "Qelo网校", WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_WINDOWEDGE);
-  g_pStart->CenterWindow();
-  g_pStart->ShowModal();
+  auto* start = new CStart;  // never destroyed: its loop is the program's
+  start->Create(nullptr, "Qelo网校", WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_WINDOWEDGE);
+  start->CenterWindow();
+  start->ShowModal();
   return FALSE;
 }

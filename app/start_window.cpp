@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "app/app_windows.h"
+#include "flow/program_flow.h"
 #include "login/login.h"
 #include "mainwnd/main_dlg.h"
 #include "store/app_session.h"
@@ -35,15 +35,19 @@ LRESULT CStart::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 void CStart::OpenLoginAndMainWindows() {
   ::KillTimer(GetHWND(), kLoginTimer);
-  ShowWindow(false, true);
-
-  g_pLogin = new CLogin;
-  g_pLogin->CreateDialogWindow(nullptr);
-  g_pLogin->CenterWindow();
-  g_pLogin->ShowWindow(true, true);
-
-  g_pMainDlg = new CMainDlg;
-  g_pMainDlg->Create(nullptr, kTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_WINDOWEDGE);
-  g_pMainDlg->CenterWindow();
-  g_pMainDlg->ShowWindow(false, true);
+  // Both windows live until the process ends.
+  const ProgramWindows windows{[] {
+                                 auto* login = new CLogin;
+                                 login->CreateDialogWindow(nullptr);
+                                 login->CenterWindow();
+                                 return static_cast<CWindowWnd*>(login);
+                               },
+                               [] {
+                                 auto* main = new CMainDlg;
+                                 main->Create(nullptr, kTitle, WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_WINDOWEDGE);
+                                 main->CenterWindow();
+                                 main->ShowWindow(false, true);
+                                 return static_cast<CWindowWnd*>(main);
+                               }};
+  LeaveStartWindow(GetHWND(), windows);
 }

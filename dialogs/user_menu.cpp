@@ -1,7 +1,7 @@
 #include "dialogs/user_menu.h"
 
-#include "window/messages.h"
 #include "ui/skin/control.h"
+#include "window/messages.h"
 
 void CUserMenu::Notify(TNotifyUI& msg) {
   if (msg.sType != DUI_MSGTYPE_CLICK || msg.pSender == nullptr) return;

@@ -4,13 +4,11 @@
 #include <mutex>
 #include <optional>
 
-#include "app/app_windows.h"
-#include "app/process_exit.h"
+#include "flow/program_flow.h"
 #include "login/accounts.h"
 #include "login/online_login.h"
-#include "mainwnd/main_dlg.h"
 #include "store/app_session.h"
-#include "ui/runtime/threads.h"
+#include "ui/runtime/ui_thread.h"
 #include "ui/skin/controls.h"
 
 namespace {
@@ -26,6 +24,9 @@ CLogin::CLogin() : SkinnedDialog("login.xml", "Qelo网校", "Login") {}
 
 LRESULT CLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (uMsg == WM_KEYDOWN) return 0;
+  // Nothing else is on screen while the login window is: closing it by the
+  // window system (Alt+F4, the taskbar) ends the program as "closebtn" does.
+  if (uMsg == WM_CLOSE) EndProgram();
   return SkinnedDialog::HandleMessage(uMsg, wParam, lParam);
 }
 
@@ -65,7 +66,7 @@ void CLogin::Notify(TNotifyUI& msg) {
   ShowFailure(false);
   const std::string& name = msg.pSender->GetName();
   if (name == "closebtn") {
-    EndProcessNow(0);
+    EndProgram();
   } else if (name == "denglu") {
     StartOnlineLogin();
   } else if (name == "lixiandenglu") {
@@ -74,30 +75,22 @@ void CLogin::Notify(TNotifyUI& msg) {
 }
 
 void CLogin::StartOnlineLogin() {
-  const HWND window = GetHWND();
-  if (!IsWindow(window)) return;  // the worker lives on the window's steps
-  StartWorkerThread([this, window] { OnlineLogin(window); });
+  const TypedAccount typed = ReadInputs();
+  EnableInputs(false);
+  // The login window is never destroyed before the process ends; the guard
+  // keeps the hand-off safe at shutdown all the same.
+  const UiGuard guard = UiGuard::ForWindow(GetHWND());
+  const bool started = StartWorkerThread([this, guard, typed] {
+    OnlineLogin login = LogInOnline(AppSession::Instance(), typed);
+    PostToUi(guard, [this, login = std::move(login)]() mutable { FinishOnlineLogin(std::move(login)); });
+  });
+  if (!started) EnableInputs(true);
 }
 
-void CLogin::OnlineLogin(HWND window) {
-  // The window outlives every step that RunOnUiThread lets run.
-  TypedAccount typed;
-  RunOnUiThread(window, [this] { EnableInputs(false); });
-  if (!RunOnUiThread(window, [&] {
-        typed = ReadInputs();
-        ShowFailure(false);
-      })) {
-    return;
-  }
-  const OnlineLoginResult result = LogInOnline(AppSession::Instance(), typed);
-  RunOnUiThread(window, [&] {
-    if (result == OnlineLoginResult::Refused) ShowFailure(true, kLoginFailedText);
-    EnableInputs(true);
-    if (result == OnlineLoginResult::LoggedIn) {
-      ShowWindow(false);
-      OpenMainWindow();
-    }
-  });
+void CLogin::FinishOnlineLogin(OnlineLogin login) {
+  EnableInputs(true);
+  if (login.result == OnlineLoginResult::Refused) ShowFailure(true, kLoginFailedText);
+  CommitLogin(std::move(login.outcome));
 }
 
 void CLogin::OfflineLogin() {
@@ -109,18 +102,12 @@ void CLogin::OfflineLogin() {
     userId = OfflineUserId(session.configDoc, typed.name, typed.password);
   }
   if (!userId) return;
-  session.userName = typed.name;
-  session.loginMode = "lixian";
-  session.userId = *userId;
-  ShowWindow(false);
-  OpenMainWindow();
-}
-
-void CLogin::OpenMainWindow() {
-  if (g_pMainDlg == nullptr) return;
-  g_pMainDlg->ShowWindow(true, true);
-  // The first showing initialises the main window when it is first painted.
-  if (g_mainShownOnce) g_pMainDlg->InitUserData();
+  LoginOutcome outcome;
+  outcome.loggedIn = true;
+  outcome.userName = typed.name;
+  outcome.userId = *userId;
+  outcome.loginMode = "lixian";
+  CommitLogin(std::move(outcome));
 }
 
 TypedAccount CLogin::ReadInputs() const {

@@ -7,17 +7,15 @@
 #include "net/service_requests.h"
 #include "store/documents.h"
 
-OnlineLoginResult LogInOnline(AppSession& session, const TypedAccount& typed) {
+OnlineLogin LogInOnline(AppSession& session, const TypedAccount& typed) {
+  OnlineLogin login;
   Json::Value answer;
-  session.userDoc = Json::Value();
   SendServiceRequest(LoginRequest(typed.name, typed.password), answer);
-  session.userDoc = answer;
   const std::optional<std::string> userId = UserIdOfAnswer(answer);
-  if (!IsServiceSuccess(answer) || !userId) return OnlineLoginResult::Refused;
+  const bool accepted = IsServiceSuccess(answer) && userId;
+  login.outcome.userDoc = std::move(answer);
+  if (!accepted) return login;
 
-  session.userName = typed.name;
-  session.userId = *userId;
-  session.loginMode = "zaixian";
   {
     std::lock_guard lock(session.configLock);
     KeepOnlineAccount(session.configDoc, typed.name, typed.password, *userId, typed.remember);
@@ -25,8 +23,13 @@ OnlineLoginResult LogInOnline(AppSession& session, const TypedAccount& typed) {
   }
 
   Json::Value classes;
-  session.classesDoc = Json::Value();
   SendServiceRequest(ClassListRequest(), classes);
-  session.classesDoc = classes;
-  return IsServiceSuccess(classes) ? OnlineLoginResult::LoggedIn : OnlineLoginResult::NoClassList;
+  const bool listed = IsServiceSuccess(classes);
+  login.outcome.classesDoc = std::move(classes);
+  login.result = listed ? OnlineLoginResult::LoggedIn : OnlineLoginResult::NoClassList;
+  login.outcome.loggedIn = listed;
+  login.outcome.userName = typed.name;
+  login.outcome.userId = *userId;
+  login.outcome.loginMode = "zaixian";
+  return login;
 }

@@ -1,22 +1,15 @@
 #include "mainwnd/main_dlg.h"
 
 #include <initializer_list>
-#include <mutex>
 
-#include "app/app_windows.h"
-#include "app/process_exit.h"
 #include "dialogs/banben_panel.h"
 #include "dialogs/guanyu_panel.h"
 #include "dialogs/user_menu.h"
-#include "login/login.h"
-#include "mainwnd/login_session.h"
-#include "window/messages.h"
+#include "flow/program_flow.h"
 #include "mainwnd/page_panel.h"
-#include "net/cookie_store.h"
 #include "store/user_data.h"
 #include "ui/skin/controls.h"
-
-bool g_mainShownOnce = false;
+#include "window/messages.h"
 
 namespace {
 
@@ -44,6 +37,9 @@ CMainDlg::CMainDlg() : SkinnedDialog("main.xml", "Qelo网校", "MainDlg") {}
 
 LRESULT CMainDlg::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) {
   const LRESULT result = SkinnedDialog::OnCreate(uMsg, wParam, lParam, bHandled);
+  m_maxButton = m_PaintManager.FindControl("maxbtn");
+  m_restoreButton = m_PaintManager.FindControl("restorebtn");
+  ShowSizeButtons(false);
   m_menuButton = m_PaintManager.FindControl("menubtn");
   m_classesButton = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("kechengbtn"));
   m_downloadsButton = dynamic_cast<COptionUI*>(m_PaintManager.FindControl("bendikechengbtn"));
@@ -79,6 +75,9 @@ LRESULT CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     // The caption does not maximise on a double click; keys do nothing here.
     case WM_NCLBUTTONDBLCLK:
     case WM_KEYDOWN: return 0;
+    // Closed by the window system (Alt+F4, the taskbar): the program ends
+    // as through the close button, so nothing is left running unseen.
+    case WM_CLOSE: QuitProgram(); return 0;
     default: result = HandleProgramMessage(uMsg, wParam, lParam, handled); break;
   }
   if (handled) return result;
@@ -88,6 +87,11 @@ LRESULT CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& handled) {
   switch (uMsg) {
+    case WM_INIT_USER_DATA: InitUserData(); return 0;
+    case WM_SIZE:
+      ShowSizeButtons(wParam == SIZE_MAXIMIZED);
+      handled = FALSE;
+      return 0;
     case WM_SHOW_CLASS_LIST:
       ShowPage(kClassList);
       handled = FALSE;
@@ -113,14 +117,10 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& h
 }
 
 void CMainDlg::Notify(TNotifyUI& msg) {
-  if (msg.sType == DUI_MSGTYPE_WINDOWINIT) {
-    InitUserData();  // the first paint after the first login
-    return;
-  }
   if (msg.sType != DUI_MSGTYPE_CLICK || msg.pSender == nullptr) return;
   const std::string& name = msg.pSender->GetName();
   if (name == "closebtn") {
-    EndProcessNow(0);
+    QuitProgram();
   } else if (name == "restorebtn") {
     SendMessage(WM_SYSCOMMAND, SC_RESTORE);
   } else if (name == "minbtn") {
@@ -146,7 +146,6 @@ void CMainDlg::InitUserData() {
   const bool online = session.loginMode == "zaixian";
   if (m_classesButton) m_classesButton->SetEnabled(online);
   ShowPage(online ? kClassList : kDownloads);
-  g_mainShownOnce = true;
 }
 
 void CMainDlg::ShowPage(Page page) {
@@ -195,19 +194,14 @@ void CMainDlg::OpenUserMenu() {
   menu->ShowWindow(true, true);
 }
 
+void CMainDlg::ShowSizeButtons(bool maximised) {
+  if (m_maxButton) m_maxButton->SetVisible(!maximised);
+  if (m_restoreButton) m_restoreButton->SetVisible(maximised);
+}
+
 void CMainDlg::LogOut() {
-  // Nothing of this account may reach the service or the windows any more.
-  CloseCurrentSession();
-  ClearStoredCookies();
-  AppSession& session = AppSession::Instance();
-  {
-    std::lock_guard lock(session.taskLock);
-    for (Json::Value* document : {&session.downloadedDoc, &session.downloadedArr, &session.downloadingDoc,
-                                  &session.downloadingArr, &session.historyDoc}) {
-      *document = Json::Value();
-    }
-  }
-  if (g_pLogin) g_pLogin->ShowWindow(true, true);
-  ShowWindow(false);
+  ::LogOut();
   HidePlayback();
 }
+
+void CMainDlg::QuitProgram() { EndProgram(); }

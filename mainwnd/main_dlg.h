@@ -1,19 +1,14 @@
 #pragma once
-// The main window: created hidden by the start window and shown after a
-// login. It hosts the pages (one shown at a time), the video window and the
-// control bar as child windows, initialises the user's data after each login,
-// logs out, ends the program, and routes the program's own messages
-// (window/messages.h).
+// The main window: created hidden by the start window and shown by the
+// program flow after a login. It hosts the pages (one shown at a time), the
+// video window and the control bar as child windows, initialises the user's
+// data after each login (WM_INIT_USER_DATA), logs out, ends the program, and
+// routes the program's own messages (window/messages.h). UI thread only.
 
 #include "window/skinned_dialog.h"
 
 class COptionUI;
 class PagePanel;
-
-// Set by the first data initialisation of the main window. Until then,
-// showing the main window is enough to initialise it (its first paint does);
-// afterwards the login calls InitUserData itself.
-extern bool g_mainShownOnce;
 
 class CMainDlg : public SkinnedDialog {
  public:
@@ -34,8 +29,8 @@ class CMainDlg : public SkinnedDialog {
  protected:
   const char* GetWindowClassName() const override { return "Qelo网校"; }
   // Frame messages, the caption hit test, swallowed caption double clicks and
-  // keys, the program's messages; then the paint manager and the default
-  // procedure.
+  // keys, the system's close, the program's messages; then the paint manager
+  // and the default procedure.
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
@@ -48,9 +43,15 @@ class CMainDlg : public SkinnedDialog {
   // Hides the video window and the control bar.
   void HidePlayback();
   void ShowPlayingTitle(const char* title);
+  // Shows "restorebtn" while the window is maximised, "maxbtn" otherwise.
+  void ShowSizeButtons(bool maximised);
   void OpenUserMenu();
   void LogOut();
+  // Ends the program: the close button with no lesson open, and the system's close.
+  void QuitProgram();
 
+  CControlUI* m_maxButton = nullptr;
+  CControlUI* m_restoreButton = nullptr;
   CControlUI* m_menuButton = nullptr;
   COptionUI* m_classesButton = nullptr;
   COptionUI* m_downloadsButton = nullptr;

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config
+  clang-format git                  # the layout and layer checks of the source tree
   qt6-base-dev                      # windows, painting, fonts, input methods
   qt6-svg-dev                       # renders the skin artwork at build time
   libvlc-dev vlc-plugin-base        # video playback

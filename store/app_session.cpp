@@ -13,6 +13,13 @@ AppSession& AppSession::Instance() {
   return *session;
 }
 
+void AppSession::EmptyUserDocuments() {
+  std::lock_guard lock(taskLock);
+  for (Json::Value* document : {&downloadedDoc, &downloadedArr, &downloadingDoc, &downloadingArr, &historyDoc}) {
+    *document = Json::Value();
+  }
+}
+
 void AppSession::SetUserFolder(std::string folder) {
   const int next = 1 - crashFolderIndex_.load();
   auto& copy = crashFolders_[static_cast<size_t>(next)];

@@ -2,6 +2,10 @@
 // The process-wide session: settings, the service's answers, who is logged in
 // and the per-user documents. One object for the whole process, created before
 // any window and never destroyed, so worker threads may use it until the end.
+//
+// Each field says who writes it and how it is guarded. "UI thread" fields are
+// written and read on the UI thread only; a worker that needs one takes a copy
+// when it is started.
 
 #include <array>
 #include <atomic>
@@ -19,32 +23,45 @@ class AppSession {
   AppSession(const AppSession&) = delete;
   AppSession& operator=(const AppSession&) = delete;
 
-  Json::Value configDoc;        // "config.txt": settings and remembered accounts
-  Json::Value userDoc;          // "user.txt": the login answer
-  Json::Value classesDoc;       // "classes.txt": the class list
-  Json::Value currentClassDoc;  // "currentclass.txt": the open class's detail
-  Json::Value studyLogDoc;      // "userverify.txt": the last study-log answer
-  // Serialises every read and change of configDoc.
+  // "config.txt": settings and remembered accounts (keys: store/settings_keys.h).
+  // Any thread, under configLock: loaded by the start window, changed by the
+  // login worker, the data initialisation and the settings window.
+  Json::Value configDoc;
   std::mutex configLock;
 
-  // The per-user data folder, ending in "/"; empty before the first login.
-  // Change it with SetUserFolder so crash reports follow it.
-  std::string userFolder;
-  std::string userName;   // the account name as typed
-  std::string userId;     // the user's numeric id in decimal
-  std::string loginMode;  // "zaixian" online, "lixian" offline
+  // The login's answers and who is logged in. UI thread; written only when
+  // the program flow commits a login (flow/program_flow.h: CommitLogin).
+  Json::Value userDoc;     // "user.txt": the login answer
+  Json::Value classesDoc;  // "classes.txt": the class list
+  std::string userName;    // the account name as typed
+  std::string userId;      // the user's numeric id in decimal
+  std::string loginMode;   // "zaixian" online, "lixian" offline
 
-  // Per-user documents, loaded from userFolder after each login.
+  // Later answers of the service. UI thread; written by the feature that
+  // asks for them, from the answer its worker hands over.
+  Json::Value currentClassDoc;  // "currentclass.txt": the open class's detail
+  Json::Value studyLogDoc;      // "userverify.txt": the last study-log answer
+
+  // The per-user data folder, ending in "/"; empty before the first login.
+  // UI thread; written by the data initialisation after each login through
+  // SetUserFolder, so crash reports follow it.
+  std::string userFolder;
+
+  // Per-user documents, loaded from userFolder after each login and emptied
+  // at logout. Any thread, under taskLock.
   Json::Value downloadedDoc;   // "downloaded"
   Json::Value downloadedArr;   // "downloadedarr"
   Json::Value downloadingDoc;  // "downloading"
   Json::Value downloadingArr;  // "downloadingarr"
   Json::Value historyDoc;      // "history"
-
-  // Transfers that may run at once.
+  // Transfers that may run at once. Any thread, under taskLock.
   int maxDownloadTasks = 8;
   // Guards the download documents and the download lists; recursive.
   std::recursive_mutex taskLock;
+
+  // Empties the per-user documents in memory (under taskLock); their files
+  // stay as last written.
+  void EmptyUserDocuments();
 
   void SetUserFolder(std::string folder);
   // userFolder as a crash handler may read it: async-signal-safe, never null.

@@ -9,7 +9,7 @@
 
 class ChildPanel : public WindowImplBase {
  public:
-  explicit ChildPanel(std::string skinFile) : m_skinFile(std::move(skinFile)) {}
+  explicit ChildPanel(std::string skinFile) : WindowImplBase(std::move(skinFile)) {}
 
   // Creates the panel inside `mainWnd`, named after its window class, moves it
   // to (x, y) of the main window's client area keeping the skin's size, and
@@ -17,15 +17,10 @@ class ChildPanel : public WindowImplBase {
   HWND CreatePanel(HWND mainWnd, int x, int y);
 
  protected:
-  std::string GetSkinFolder() override { return ""; }
-  std::string GetSkinFile() override { return m_skinFile; }
   // WM_CREATE (standard skin creation), WM_DESTROY, WM_CLOSE and the frame
   // messages; then the paint manager, then the default procedure. Panels with
   // messages of their own handle them first and call this for the rest.
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
   void OnFinalMessage(HWND hWnd) override;
-
- private:
-  std::string m_skinFile;
 };

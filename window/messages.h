@@ -31,6 +31,7 @@ constexpr UINT WM_CONFIRM_DOWNLOAD = 1083;
 constexpr UINT WM_STOP_PLAYBACK = 1084;
 constexpr UINT WM_LOGOUT = 1085;
 constexpr UINT WM_DOWNLOAD_PROGRESS = 1281;  // from the download engine
+constexpr UINT WM_INIT_USER_DATA = 1100;     // from the program flow after each login
 
 // Between other windows.
 constexpr UINT WM_MEDIA_LENGTH = 1039;      // to the control bar; wParam: int64 length in ms

@@ -8,21 +8,16 @@
 
 class PopupMenu : public WindowImplBase {
  public:
-  explicit PopupMenu(std::string skinFile) : m_skinFile(std::move(skinFile)) {}
+  explicit PopupMenu(std::string skinFile) : WindowImplBase(std::move(skinFile)) {}
 
   // Creates the popup over `owner` and moves it to `ownerClientPoint` (the
   // owner's client coordinates). The object deletes itself when it closes.
   HWND Popup(HWND owner, const char* windowName, POINT ownerClientPoint);
 
  protected:
-  std::string GetSkinFolder() override { return ""; }
-  std::string GetSkinFile() override { return m_skinFile; }
   // WM_KILLFOCUS closes; the rest goes to the paint manager, then the
   // standard handling.
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnKillFocus(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
   void OnFinalMessage(HWND hWnd) override;
-
- private:
-  std::string m_skinFile;
 };

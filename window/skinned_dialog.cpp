@@ -3,7 +3,7 @@
 #include "window/skin_assert.h"
 
 SkinnedDialog::SkinnedDialog(std::string skinFile, std::string windowName, std::string unit, std::source_location where)
-    : m_skinFile(std::move(skinFile)),
+    : WindowImplBase(std::move(skinFile)),
       m_windowName(std::move(windowName)),
       m_unit(std::move(unit)),
       m_line(where.line()) {}
@@ -25,9 +25,9 @@ LRESULT SkinnedDialog::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 LRESULT SkinnedDialog::OnCreate(UINT, WPARAM, LPARAM, BOOL&) {
   m_PaintManager.Init(GetHWND());
   CDialogBuilder builder;
-  CControlUI* root = builder.Create(m_skinFile, nullptr, nullptr, &m_PaintManager);
+  CControlUI* root = builder.Create(SkinFileName(), nullptr, nullptr, &m_PaintManager);
   if (root == nullptr) {
-    ReportSkinAssertion(m_unit, m_line, m_skinFile, builder.GetLastError());
+    ReportSkinAssertion(m_unit, m_line, SkinFileName(), builder.GetLastError());
   } else {
     m_PaintManager.AttachDialog(root);
   }

@@ -21,18 +21,14 @@ class SkinnedDialog : public WindowImplBase {
   HWND CreateDialogWindow(HWND parent);
 
  protected:
-  std::string GetSkinFolder() override { return ""; }
-  // The dialog loads its own skin in OnCreate.
-  std::string GetSkinFile() override { return ""; }
   // No caption drag: WM_CREATE and the frame messages, then the paint
   // manager, then the default procedure.
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+  // Loads the skin itself, without builder callback, and reports a skin that
+  // does not load naming the dialog's unit and line.
   LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
-  const std::string& SkinFileName() const { return m_skinFile; }
-
  private:
-  std::string m_skinFile;
   std::string m_windowName;
   std::string m_unit;
   unsigned m_line;

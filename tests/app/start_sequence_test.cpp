@@ -10,11 +10,10 @@
 #include <string>
 #include <thread>
 
-#include "app/app_windows.h"
 #include "app/orvik_player_app.h"
 #include "store/app_session.h"
 #include "tests/store/temp_folder.h"
-#include "ui/runtime/threads.h"
+#include "ui/runtime/ui_thread.h"
 #include "ui/runtime/window.h"
 
 namespace {
@@ -45,7 +44,7 @@ struct Snapshot {
 
 Snapshot Take() {
   Snapshot snapshot;
-  RunOnUiThread(nullptr, [&] {
+  CallOnUi(UiGuard::Always(), [&] {
     snapshot.start = FindWindow("start");
     snapshot.login = FindWindow("login");
     snapshot.main = FindWindow("Qelo网校");

@@ -1,23 +1,23 @@
-// The main window in this process: caption dragging and buttons, the caption
-// title, the first page after each kind of login, and what logout leaves.
+// The main window in this process, with the real login window and the
+// program flow between them: caption dragging and buttons, the caption
+// title, the first page after each kind of login, the system's close, and
+// what logout leaves for the next account.
 #include "mainwnd/main_dlg.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
-#include "app/app_windows.h"
+#include "flow/login_session.h"
+#include "flow/program_flow.h"
 #include "login/login.h"
-#include "mainwnd/login_session.h"
-#include "window/messages.h"
-#include "net/service_hosts.h"
-#include "net/service_requests.h"
 #include "store/app_session.h"
-#include "tests/net/test_service.h"
-#include "ui/runtime/ui_runtime.h"
+#include "store/documents.h"
+#include "tests/support/click_control.h"
+#include "tests/support/program_sandbox.h"
 #include "ui/skin/controls.h"
+#include "window/messages.h"
 
 namespace {
 
@@ -36,55 +36,52 @@ class MainWindowTest : public ::testing::Test {
   static void SetUpTestSuite() {
     CPaintManagerUI::SetResourcePath(ORVIK_SKIN_DIR);
     login_ = new CLogin;
-    login_->CreateDialogWindow(nullptr);
-    g_pLogin = login_;
     main_ = new CMainDlg;
-    main_->Create(nullptr, "Qelo网校", WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_WINDOWEDGE);
-    g_pMainDlg = main_;
+    LeaveStartWindow(nullptr, {[] {
+                                 login_->CreateDialogWindow(nullptr);
+                                 return static_cast<CWindowWnd*>(login_);
+                               },
+                               [] {
+                                 main_->Create(nullptr, "Qelo网校", WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_WINDOWEDGE);
+                                 main_->ShowWindow(false);
+                                 return static_cast<CWindowWnd*>(main_);
+                               }});
   }
   static void TearDownTestSuite() {
     // Taken down quietly: destroying the main window would end the message
     // loops of the tests that follow (its panels post the quit message).
     delete main_;
     delete login_;
-    g_pMainDlg = nullptr;
-    g_pLogin = nullptr;
   }
 
   void SetUp() override {
-    savedFolder_ = std::filesystem::current_path();
-    std::filesystem::current_path(data_.path());  // the saved answers land here
-    setenv("XDG_DATA_HOME", data_.path().c_str(), 1);
     ::ShowWindow(*main_, SW_SHOWNORMAL);
     main_->PaintManager().UpdateLayout();
   }
-  void TearDown() override {
-    unsetenv("XDG_DATA_HOME");
-    std::filesystem::current_path(savedFolder_);
-  }
 
   static CControlUI* Control(const char* name) { return main_->PaintManager().FindControl(name); }
-  static void Click(const char* name) {
-    TNotifyUI msg;
-    msg.sType = DUI_MSGTYPE_CLICK;
-    msg.pSender = Control(name);
-    ASSERT_NE(msg.pSender, nullptr) << name;
-    main_->Notify(msg);
-  }
+  static void Click(const char* name) { ClickControl(*main_, name); }
   static LRESULT HitTest(POINT client) {
     ClientToScreen(*main_, &client);
     return main_->SendMessage(WM_NCHITTEST, 0, MakeLParam(client.x, client.y));
   }
-  static void LogIn(const char* mode) {
-    AppSession& session = AppSession::Instance();
-    session.userName = "zhangsan";
-    session.userId = "10231";
-    session.loginMode = mode;
-    main_->InitUserData();
+  static void LogInOffline(const char* mode) {
+    LoginOutcome outcome;
+    outcome.loggedIn = true;
+    outcome.userName = "zhangsan";
+    outcome.userId = "10231";
+    outcome.loginMode = mode;
+    CommitLogin(outcome);
+  }
+  // Logs in online through the login window's controls.
+  static void LogInOnline(const std::string& name, const std::string& password) {
+    login_->PaintManager().FindControl("accountedit")->SetText(name);
+    login_->PaintManager().FindControl("pwdedit")->SetText(password);
+    ClickControl(*login_, "denglu");
+    ASSERT_TRUE(PumpUntil([] { return IsWindowVisible(*main_) && !IsWindowVisible(*login_); }));
   }
 
-  TempFolder data_;
-  std::filesystem::path savedFolder_;
+  ProgramSandbox sandbox_;
   static CLogin* login_;
   static CMainDlg* main_;
 };
@@ -106,16 +103,28 @@ TEST_F(MainWindowTest, CaptionDoubleClickKeysAndMaximiseDoNothing) {
   ClientToScreen(*main_, &caption);
   main_->SendMessage(WM_NCLBUTTONDBLCLK, HTCAPTION, MakeLParam(caption.x, caption.y));
   main_->SendMessage(WM_KEYDOWN, VK_RETURN);
+  ASSERT_TRUE(Control("maxbtn")->IsVisible());
   Click("maxbtn");
+  UiRuntime::ProcessPendingMessages();
   EXPECT_FALSE(IsZoomed(*main_));
   EXPECT_TRUE(IsWindowVisible(*main_));
 }
 
 TEST_F(MainWindowTest, MinimiseAndRestoreButtonsActOnTheWindow) {
+  EXPECT_FALSE(Control("restorebtn")->IsVisible());
   Click("minbtn");
   EXPECT_TRUE(IsIconic(*main_));
+  ::ShowWindow(*main_, SW_RESTORE);  // from the taskbar
+
+  // Maximised by the window system: the restore button takes the maximise
+  // button's place and gives the window its size back.
+  main_->SendMessage(WM_SYSCOMMAND, SC_MAXIMIZE);
+  ASSERT_TRUE(PumpUntil([] { return IsZoomed(*main_) != FALSE; }));
+  ASSERT_TRUE(PumpUntil([] { return Control("restorebtn")->IsVisible(); }));
+  EXPECT_FALSE(Control("maxbtn")->IsVisible());
   Click("restorebtn");
-  EXPECT_FALSE(IsIconic(*main_));
+  ASSERT_TRUE(PumpUntil([] { return !IsZoomed(*main_) && Control("maxbtn")->IsVisible(); }));
+  EXPECT_FALSE(Control("restorebtn")->IsVisible());
 }
 
 TEST_F(MainWindowTest, CaptionShowsThePlayingTitleOrTheLogo) {
@@ -141,20 +150,19 @@ TEST_F(MainWindowTest, FirstPageFollowsTheKindOfLogin) {
   } cases[] = {{"zaixian", CMainDlg::kClassList, true, "class0", "downloadpanel"},
                {"lixian", CMainDlg::kDownloads, false, "downloadpanel", "class0"}};
   for (const auto& c : cases) {
-    LogIn(c.mode);
+    LogInOffline(c.mode);
     EXPECT_EQ(main_->CurrentPage(), c.page) << c.mode;
     EXPECT_EQ(Control("kechengbtn")->IsEnabled(), c.classesEnabled) << c.mode;
     EXPECT_TRUE(IsClassVisible(c.shownPanel)) << c.mode;
     EXPECT_FALSE(IsClassVisible(c.hiddenPanel)) << c.mode;
     EXPECT_FALSE(IsClassVisible("media")) << c.mode;
     EXPECT_EQ(Control("userlabel")->GetText(), "欢迎您,zhangsan");
-    EXPECT_EQ(AppSession::Instance().userFolder, data_.File("playerQelouserfiles918/10231/"));
+    EXPECT_EQ(AppSession::Instance().userFolder, sandbox_.UserFolder("10231"));
   }
-  EXPECT_TRUE(g_mainShownOnce);
 }
 
 TEST_F(MainWindowTest, PageButtonsSwitchPages) {
-  LogIn("zaixian");
+  LogInOffline("zaixian");
   const struct {
     const char* button;
     CMainDlg::Page page;
@@ -171,36 +179,73 @@ TEST_F(MainWindowTest, PageButtonsSwitchPages) {
   }
 }
 
-TEST_F(MainWindowTest, LogoutShowsTheLoginAndLeavesNothingOfTheAccount) {
-  TestService service;
-  SetServiceHosts({service.base(), service.base(), service.base() + "/"});
-  Json::Value answer;
-  ASSERT_TRUE(SendServiceRequest(LoginRequest("plain", "secret"), answer));
-  ASSERT_TRUE(IsServiceSuccess(answer));
-  LogIn("zaixian");
+using MainWindowDeathTest = MainWindowTest;
+
+TEST_F(MainWindowDeathTest, TheSystemsCloseEndsTheProcessWithCodeZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the UI runtime runs threads
+  LogInOffline("zaixian");
+  EXPECT_EXIT(
+      {
+        main_->SendMessage(WM_SYSCOMMAND, SC_CLOSE);  // Alt+F4, the taskbar
+        UiRuntime::ProcessPendingMessages();
+        std::exit(3);  // still running: wrong
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+// Logout, then another account: everything shown, stored, sent or delivered
+// afterwards is the second account's.
+TEST_F(MainWindowTest, AfterLogoutTheNextAccountSeesAndSendsOnlyItsOwn) {
   AppSession& session = AppSession::Instance();
-  session.historyDoc["x"] = "y";
-  session.downloadedArr.append("z");
-  const SessionTicket ticket = CurrentSessionTicket();
-  SendServiceRequest(ClassListRequest(), answer);
-  ASSERT_TRUE(IsServiceSuccess(answer));  // the session cookie is in the store
+  struct Account {
+    const char* name;
+    const char* password;
+    const char* id;
+  };
+  const Account first{"张 三&x=1", "p@ss w%rd+&=#?/中", "1"};
+  const Account second{"plain", "secret", "2"};
+  for (const Account& account : {first, second}) {
+    std::filesystem::create_directories(sandbox_.UserFolder(account.id));
+    Json::Value history;
+    history["who"] = account.name;
+    ASSERT_TRUE(StoreDocument(history, sandbox_.UserFolder(account.id) + "history"));
+  }
+
+  LogInOnline(first.name, first.password);
+  EXPECT_EQ(Control("userlabel")->GetText(), std::string("欢迎您,") + first.name);
+  EXPECT_EQ(session.historyDoc["who"], first.name);
+  const SessionTicket firstSession = CurrentSessionTicket();
+  const Json::Value firstLog = sandbox_.service().service().log().Entries();
+  const std::string firstCookie = firstLog[firstLog.size() - 1]["cookies"].asString();
+  ASSERT_FALSE(firstCookie.empty());
 
   Click("userquitbtn");
-
   EXPECT_TRUE(IsWindowVisible(*login_));
   EXPECT_FALSE(IsWindowVisible(*main_));
-  EXPECT_NE(CurrentSessionTicket(), ticket);
   for (const Json::Value* document : {&session.downloadedDoc, &session.downloadedArr, &session.downloadingDoc,
                                       &session.downloadingArr, &session.historyDoc}) {
     EXPECT_TRUE(document->isNull());
   }
-  // The next request carries no cookie of the account that left.
-  service.service().log().Clear();
-  SendServiceRequest(ClassListRequest(), answer);
-  EXPECT_FALSE(IsServiceSuccess(answer));
-  const Json::Value log = service.service().log().Entries();
-  ASSERT_EQ(log.size(), 1u);
-  EXPECT_EQ(log[0]["cookies"].asString(), "");
+  // A worker of the first account that reports after the logout.
+  bool lateResultShown = false;
+  PostToUi(SessionGuard(firstSession), [&] { lateResultShown = true; });
+
+  sandbox_.service().service().log().Clear();
+  LogInOnline(second.name, second.password);
+  EXPECT_FALSE(lateResultShown);
+  EXPECT_EQ(Control("userlabel")->GetText(), std::string("欢迎您,") + second.name);
+  EXPECT_EQ(session.userFolder, sandbox_.UserFolder(second.id));
+  EXPECT_EQ(session.historyDoc["who"], second.name);
+  EXPECT_EQ(session.userDoc["list"]["userId"].asInt(), 2);
+  EXPECT_EQ(session.classesDoc["list"].size(), 1u);  // the second account's one group
+
+  // The second login went out without the first account's cookie, and
+  // nothing after it carried that cookie.
+  const Json::Value log = sandbox_.service().service().log().Entries();
+  ASSERT_GE(log.size(), 2u);
+  EXPECT_EQ(log[0]["path"], "/account/login");
+  EXPECT_EQ(log[0]["cookies"], "");
+  for (const Json::Value& entry : log) EXPECT_NE(entry["cookies"].asString(), firstCookie) << entry["path"].asString();
 }
 
 }  // namespace

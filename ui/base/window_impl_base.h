@@ -1,18 +1,20 @@
 #pragma once
 // WindowImplBase: a native window that shows a skin. The standard creation
 // (WM_CREATE) initialises the paint manager, builds GetSkinFolder() +
-// GetSkinFile() with the window as builder callback, attaches the tree and
+// GetSkinFile() (by default: the skin file given at construction, in the
+// resource folder) with the window as builder callback, attaches the tree and
 // registers the window as notifier. Messages go to the On* handlers below, then
 // to HandleCustomMessage, then to the paint manager, then to the default procedure.
 
 #include <string>
+#include <utility>
 
 #include "ui/runtime/window.h"
 #include "ui/skin/controls.h"
 
 class WindowImplBase : public CWindowWnd, public INotifyUI, public IDialogBuilderCallback {
  public:
-  WindowImplBase() = default;
+  explicit WindowImplBase(std::string skinFile = {}) : m_skinFile(std::move(skinFile)) {}
   ~WindowImplBase() override = default;
 
   // Called once the skin is attached.
@@ -23,8 +25,9 @@ class WindowImplBase : public CWindowWnd, public INotifyUI, public IDialogBuilde
   CPaintManagerUI& PaintManager() { return m_PaintManager; }
 
  protected:
-  virtual std::string GetSkinFolder() = 0;
-  virtual std::string GetSkinFile() = 0;
+  virtual std::string GetSkinFolder() { return ""; }
+  virtual std::string GetSkinFile() { return m_skinFile; }
+  const std::string& SkinFileName() const { return m_skinFile; }
 
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   // A narrower window procedure for windows that are not dragged by their
@@ -51,6 +54,8 @@ class WindowImplBase : public CWindowWnd, public INotifyUI, public IDialogBuilde
   CPaintManagerUI m_PaintManager;
 
  private:
+  std::string m_skinFile;
+
   // WM_CREATE, WM_CLOSE, WM_DESTROY and the frame messages to their handlers;
   // false when the message is not one of them or its handler left it.
   bool RouteLifeAndFrameMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& result);

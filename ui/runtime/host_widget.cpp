@@ -134,7 +134,11 @@ void HostWidget::resizeEvent(QResizeEvent*) { SendSize(); }
 void HostWidget::changeEvent(QEvent* e) {
   if (e->type() == QEvent::WindowStateChange) {
     const auto oldState = static_cast<QWindowStateChangeEvent*>(e)->oldState();
-    if (isMinimized() != oldState.testFlag(Qt::WindowMinimized)) SendSize();
+    // Minimising keeps the size, and so may maximising: tell the window anyway.
+    if (isMinimized() != oldState.testFlag(Qt::WindowMinimized) ||
+        isMaximized() != oldState.testFlag(Qt::WindowMaximized)) {
+      SendSize();
+    }
   }
   QWidget::changeEvent(e);
 }

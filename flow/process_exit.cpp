@@ -1,4 +1,4 @@
-#include "app/process_exit.h"
+#include "flow/process_exit.h"
 
 #include <unistd.h>
 

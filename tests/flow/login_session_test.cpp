@@ -1,21 +1,23 @@
-// Results of a worker reach the windows only within the session it was
+// Results of a worker reach the windows only within the login session it was
 // started for.
-#include "mainwnd/login_session.h"
+#include "flow/login_session.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "ui/runtime/ui_runtime.h"
 
 namespace {
 
-// Delivers from a worker thread while this (the UI) thread serves it.
+// Hands a step from a worker thread while this (the UI) thread serves it;
+// whether the step ran.
 bool DeliverFromWorker(SessionTicket ticket, int& applied) {
-  bool delivered = false;
-  bool done = false;
+  std::atomic<bool> delivered{false};
+  std::atomic<bool> done{false};
   std::thread worker([&] {
-    delivered = DeliverToSession(ticket, nullptr, [&] { ++applied; });
+    delivered = CallOnUi(SessionGuard(ticket), [&] { ++applied; });  // `applied` changes on the UI thread only
     done = true;
   });
   while (!done) UiRuntime::ProcessPendingMessages();
@@ -29,11 +31,14 @@ TEST(LoginSession, ResultsOfAnEndedSessionAreDropped) {
   EXPECT_TRUE(DeliverFromWorker(first, applied));
   EXPECT_EQ(applied, 1);
 
+  // Queued before the logout, run after it: dropped as well.
+  PostToUi(SessionGuard(first), [&] { ++applied; });
   CloseCurrentSession();
+  UiRuntime::ProcessPendingMessages();
   const SessionTicket second = CurrentSessionTicket();
   EXPECT_NE(second, first);
   EXPECT_FALSE(DeliverFromWorker(first, applied));
-  EXPECT_FALSE(DeliverToSession(first, nullptr, [&] { ++applied; }));  // on the UI thread too
+  EXPECT_FALSE(CallOnUi(SessionGuard(first), [&] { ++applied; }));  // on the UI thread too
   EXPECT_EQ(applied, 1);
   EXPECT_TRUE(DeliverFromWorker(second, applied));
   EXPECT_EQ(applied, 2);

@@ -1,0 +1,122 @@
+// The login window in this process, driven through its real controls: what
+// ends the program and what does not, and one login at a time.
+#include "login/login.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "flow/program_flow.h"
+#include "store/app_session.h"
+#include "tests/support/click_control.h"
+#include "tests/support/program_sandbox.h"
+#include "ui/skin/controls.h"
+#include "window/messages.h"
+
+namespace {
+
+constexpr const char* kName = "plain";  // an account of the test service
+constexpr const char* kPassword = "secret";
+
+// Stands in for the main window: counts the initialisations the flow asks for.
+class MainStandIn : public CWindowWnd {
+ public:
+  int initialised = 0;
+
+ protected:
+  const char* GetWindowClassName() const override { return "mainstandin"; }
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+    if (uMsg == WM_INIT_USER_DATA) ++initialised;
+    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+  }
+};
+
+class LoginWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CPaintManagerUI::SetResourcePath(ORVIK_SKIN_DIR);
+    LeaveStartWindow(nullptr, {[this] {
+                                 login_.CreateDialogWindow(nullptr);
+                                 return static_cast<CWindowWnd*>(&login_);
+                               },
+                               [this] {
+                                 main_.Create(nullptr, "main", 0, 0);
+                                 return static_cast<CWindowWnd*>(&main_);
+                               }});
+    ASSERT_TRUE(IsWindowVisible(login_));
+  }
+  void TearDown() override {
+    // Whatever a test started has finished or is dropped with the windows.
+    ::DestroyWindow(login_);
+    ::DestroyWindow(main_);
+  }
+
+  CControlUI* Control(const char* name) { return login_.PaintManager().FindControl(name); }
+  void Type(const char* edit, const std::string& text) { Control(edit)->SetText(text); }
+  void Click(const char* name) { ClickControl(login_, name); }
+
+  ProgramSandbox sandbox_;
+  CLogin login_;
+  MainStandIn main_;
+};
+
+using LoginWindowDeathTest = LoginWindowTest;
+
+TEST_F(LoginWindowDeathTest, CloseButtonAndTheSystemsCloseEndTheProcessWithCodeZero) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the UI runtime runs threads
+  EXPECT_EXIT(
+      {
+        Click("closebtn");
+        std::exit(3);  // still running: wrong
+      },
+      ::testing::ExitedWithCode(0), "");
+  // Alt+F4 or the taskbar: the window system asks the window to close.
+  EXPECT_EXIT(
+      {
+        login_.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
+        UiRuntime::ProcessPendingMessages();
+        std::exit(3);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(LoginWindowTest, OtherButtonsAndFocusLeaveTheWindowUp) {
+  Type("accountedit", "nobody");
+  Type("pwdedit", "nothing");
+  for (const char* name : {"jizhumima", "lixiandenglu", "accountedit", "pwdedit", "warn1"}) Click(name);
+  UiRuntime::ProcessPendingMessages();
+  EXPECT_TRUE(IsWindow(login_));
+  EXPECT_TRUE(IsWindowVisible(login_));
+  EXPECT_FALSE(IsWindowVisible(main_));  // an unknown account does not log in offline
+  EXPECT_TRUE(dynamic_cast<CCheckBoxUI*>(Control("jizhumima"))->GetCheck());
+}
+
+TEST_F(LoginWindowTest, ASecondClickWhileALoginRunsStartsNothing) {
+  // The account logged in online before, so it may log in offline as well.
+  Type("accountedit", kName);
+  Type("pwdedit", kPassword);
+  Click("denglu");
+  ASSERT_TRUE(PumpUntil([&] { return main_.initialised == 1; }));
+  ::LogOut();
+  sandbox_.service().service().log().Clear();
+
+  Click("denglu");
+  // The inputs are disabled before the worker starts: the clicks that follow
+  // at once, before any of its work has come back, find them disabled.
+  for (const char* name : {"accountedit", "pwdedit", "jizhumima", "denglu", "lixiandenglu"}) {
+    EXPECT_FALSE(Control(name)->IsEnabled()) << name;
+  }
+  Click("lixiandenglu");
+  Click("denglu");
+  EXPECT_EQ(main_.initialised, 1);  // the offline login did not go through
+
+  ASSERT_TRUE(PumpUntil([&] { return main_.initialised == 2; }));
+  EXPECT_TRUE(Control("denglu")->IsEnabled());
+  const Json::Value log = sandbox_.service().service().log().Entries();
+  int logins = 0;
+  for (const Json::Value& entry : log) logins += entry["path"].asString() == "/account/login";
+  EXPECT_EQ(logins, 1);
+  EXPECT_EQ(AppSession::Instance().loginMode, "zaixian");
+}
+
+}  // namespace
