@@ -1,0 +1,37 @@
+// The window system's close (Alt+F4, the taskbar) of the program's lasting
+// windows ends the program as their close buttons do: the program never runs
+// on with no window on screen.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include "tests/e2e/harness.h"
+
+namespace e2e {
+namespace {
+
+constexpr const char* kMain = "Qelo网校";
+
+bool EndedWithCodeZero(int status) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
+TEST(EndToEnd, ClosingTheLoginOrMainWindowByTheSystemEndsTheProgram) {
+  Sandbox sandbox;
+  School school(sandbox);
+  {
+    Player player(sandbox, school.base());
+    ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("login"); })) << ReadFile(player.stderrFile());
+    player.Ask("close login");  // no answer once the process is gone
+    EXPECT_TRUE(EndedWithCodeZero(player.process().Wait()));
+  }
+  Player player(sandbox, school.base());
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("login"); })) << ReadFile(player.stderrFile());
+  player.Retype("login", "accountedit", "zhangsan");
+  player.Retype("login", "pwdedit", "qelo2024");
+  player.Click("login", "denglu");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible(kMain); }));
+  player.Ask(std::string("close ") + kMain);
+  EXPECT_TRUE(EndedWithCodeZero(player.process().Wait()));
+}
+
+}  // namespace
+}  // namespace e2e
