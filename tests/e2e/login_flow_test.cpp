@@ -151,7 +151,7 @@ TEST(EndToEnd, RememberedPasswordAcrossRestartsAndNoReuseOfAnEarlierLogin) {
   Player player(sandbox, school.base());
   AwaitLoginWindow(player);
   EXPECT_EQ(player.Control("login", "accountedit")["text"], kName);
-  EXPECT_EQ(player.Control("login", "pwdedit")["text"], kPassword);
+  EXPECT_EQ(player.Control("login", "pwdedit")["text"], std::string(std::string(kPassword).size(), '*'));
   EXPECT_TRUE(player.Control("login", "jizhumima")["selected"].asBool());
 
   // Unticked at this login: the remembered account is gone.

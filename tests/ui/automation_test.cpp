@@ -24,12 +24,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMetaObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "ui/automation/automation_server.h"
 #include "ui/base/window_impl_base.h"
-#include "ui/runtime/threads.h"
 
 namespace {
 
@@ -40,6 +40,8 @@ class RecordingWindow : public WindowImplBase {
 
   std::vector<std::string> clicks;  // names of the clicked controls
   std::vector<WPARAM> keyDowns;
+  std::vector<WPARAM> closes;  // wParam of each WM_CLOSE
+  bool refuseClose = false;    // WM_CLOSE leaves the window as it is
   int returns = 0;
   std::function<void(const std::string& name)> onClick;
 
@@ -56,6 +58,10 @@ class RecordingWindow : public WindowImplBase {
   std::string GetSkinFile() override { return skinFile_; }
   LRESULT HandleMessage(UINT msg, WPARAM wParam, LPARAM lParam) override {
     if (msg == WM_KEYDOWN) keyDowns.push_back(wParam);
+    if (msg == WM_CLOSE) {
+      closes.push_back(wParam);
+      if (refuseClose) return 0;
+    }
     return WindowImplBase::HandleMessage(msg, wParam, lParam);
   }
 
@@ -112,13 +118,25 @@ void WhileUiRuns(const std::function<void()>& script) {
   std::thread worker([&] {
     script();
     done = true;
-    PostToUiThread([] {});  // wakes the loop below
+    // Wakes the loop below.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
   });
   while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   worker.join();
 }
 
 std::string ErrorOf(const QJsonObject& answer) { return answer["error"].toString().toStdString(); }
+
+// The node of the control named `name` in an answer of "tree", or an empty object.
+QJsonObject FindInTree(const QJsonObject& node, const QString& name) {
+  if (node["name"] == name) return node;
+  for (const QJsonValue child : node["children"].toArray()) {
+    const QJsonObject found = FindInTree(child.toObject(), name);
+    if (!found.isEmpty()) return found;
+  }
+  return {};
+}
 
 class AutomationTest : public ::testing::Test {
  protected:
@@ -249,6 +267,43 @@ TEST_F(AutomationTest, GetReportsTheStateOfAControl) {
   EXPECT_EQ(Ask("get sampledlg title")["visible"], false);
 }
 
+TEST_F(AutomationTest, PasswordEditsReportOneStarPerCharacter) {
+  RecordingWindow login("logindlg", "password.xml");
+  ASSERT_TRUE(login.Create(nullptr, "login", WS_OVERLAPPEDWINDOW, 0) != nullptr);
+  login.ShowWindow();
+  CControlUI* password = login.PaintManager().FindControl("pwdEdit");
+  login.PaintManager().FindControl("userEdit")->SetText("zhang");
+  struct Case {
+    std::string clear;
+    int characters;  // code points: a Chinese character or an emoji is one
+  };
+  const Case cases[] = {{"", 0}, {"s3cr3t", 6}, {"密码", 2}, {"pa ss 字😀", 8}};
+  for (const Case& c : cases) {
+    password->SetText(c.clear);
+    const std::vector<QJsonObject> answers = Ask(std::vector<std::string>{"get logindlg pwdEdit", "tree logindlg"});
+    const std::string mask(c.characters, '*');
+    const QJsonObject tree = answers[1]["tree"].toObject();
+    for (const QJsonObject& node : {answers[0], FindInTree(tree, "pwdEdit")}) {
+      EXPECT_EQ(node["text"].toString().toStdString(), mask) << c.clear;
+      EXPECT_EQ(node["password"], true) << c.clear;
+    }
+    const QJsonObject user = FindInTree(tree, "userEdit");
+    EXPECT_EQ(user["text"], "zhang");
+    EXPECT_FALSE(user.contains("password"));
+    if (c.clear.empty()) continue;
+    for (const QJsonObject& answer : answers) {
+      EXPECT_FALSE(QJsonDocument(answer).toJson().contains(QByteArray::fromStdString(c.clear))) << c.clear;
+    }
+  }
+
+  // Typed text is masked as well, and the edit still holds it in the clear.
+  password->SetText("");
+  const auto answers = Ask(std::vector<std::string>{"type logindlg pwdEdit 秘x", "get logindlg pwdEdit"});
+  EXPECT_EQ(answers[0], ok);
+  EXPECT_EQ(password->GetText(), "秘x");
+  EXPECT_EQ(answers[1]["text"], "**");
+}
+
 TEST_F(AutomationTest, ClickReachesOnlyControlsThatReact) {
   const auto answers = Ask({"click sampledlg okBtn", "click sampledlg offBtn", "click sampledlg hiddenBtn",
                             "click sampledlg rememberOpt", "get sampledlg rememberOpt"});
@@ -278,6 +333,8 @@ TEST_F(AutomationTest, ScreenshotSavesWhatTheWindowShows) {
 TEST_F(AutomationTest, BadRequestsAreAnsweredWithTheReason) {
   RecordingWindow hidden("sampledlg", "sample.xml");
   hidden.Create(nullptr, "hidden", WS_OVERLAPPEDWINDOW, 0);
+  RecordingWindow child("panel", "modal.xml");
+  ASSERT_TRUE(child.Create(window_.GetHWND(), "panel", WS_CHILD | WS_VISIBLE, 0) != nullptr);
   struct Case {
     std::string request;
     std::string reason;
@@ -294,6 +351,11 @@ TEST_F(AutomationTest, BadRequestsAreAnsweredWithTheReason) {
       {"get sampledlg nosuch", "no control \"nosuch\" in window \"sampledlg\""},
       {"key sampledlg Bogus", "unknown key \"Bogus\""},
       {"click sampledlg#1 okBtn", "window \"sampledlg#1\" is not visible"},
+      {"close", "usage: close CLASS"},
+      {"close sampledlg now", "usage: close CLASS"},
+      {"close nodlg", "no window of class \"nodlg\""},
+      {"close sampledlg#1", "window \"sampledlg#1\" is not visible"},
+      {"close panel", "window \"panel\" is not a top-level window"},
       {"screenshot sampledlg " + dir_.filePath("no/such/dir.png").toStdString(), "cannot write"},
   };
   std::vector<std::string> requests;
@@ -303,6 +365,7 @@ TEST_F(AutomationTest, BadRequestsAreAnsweredWithTheReason) {
     EXPECT_EQ(ErrorOf(answers[i]).substr(0, cases[i].reason.size()), cases[i].reason) << cases[i].request;
   }
   EXPECT_TRUE(window_.clicks.empty());
+  for (const RecordingWindow* w : {&window_, &hidden, &child}) EXPECT_TRUE(w->closes.empty());
 }
 
 TEST_F(AutomationTest, ClientsAreServedSideBySideFromPartialLines) {
@@ -339,6 +402,45 @@ TEST_F(AutomationTest, ModalWindowOpenedByAClickCanBeDrivenAndClosed) {
   EXPECT_EQ(answers[2], ok);
   EXPECT_EQ(answers[3]["windows"].toArray().size(), 1);
   EXPECT_EQ(modalResult, 5u);
+}
+
+TEST_F(AutomationTest, CloseLetsTheWindowDecide) {
+  window_.refuseClose = true;
+  auto answers = Ask(std::vector<std::string>{"close sampledlg", "windows"});
+  EXPECT_EQ(answers[0], ok);
+  EXPECT_EQ(window_.closes, std::vector<WPARAM>{0});
+  ASSERT_EQ(answers[1]["windows"].toArray().size(), 1);
+  EXPECT_EQ(answers[1]["windows"].toArray()[0].toObject()["visible"], true);
+  EXPECT_TRUE(IsWindowVisible(window_.GetHWND()));
+
+  // Left to the default procedure, the close destroys the window before the answer.
+  window_.refuseClose = false;
+  answers = Ask(std::vector<std::string>{"close sampledlg", "windows"});
+  EXPECT_EQ(answers[0], ok);
+  EXPECT_EQ(window_.closes, (std::vector<WPARAM>{0, 0}));
+  EXPECT_EQ(answers[1]["windows"].toArray(), QJsonArray());
+  EXPECT_FALSE(IsWindow(window_.GetHWND()));
+}
+
+TEST_F(AutomationTest, CloseEndsAModalWindowButNotItsDisabledOwner) {
+  UINT modalResult = 99;
+  std::vector<WPARAM> dialogCloses;
+  window_.onClick = [&](const std::string& name) {
+    if (name != "openBtn") return;
+    RecordingWindow dialog("modaldlg", "modal.xml");
+    dialog.Create(window_.GetHWND(), "modal", WS_POPUP, 0);
+    modalResult = dialog.ShowModal();
+    dialogCloses = dialog.closes;
+  };
+  const auto answers = Ask({"click sampledlg openBtn", "close sampledlg", "close modaldlg", "windows"});
+  EXPECT_EQ(answers[0], ok);
+  EXPECT_EQ(ErrorOf(answers[1]), "window \"sampledlg\" is disabled");
+  EXPECT_EQ(answers[2], ok);
+  EXPECT_EQ(answers[3]["windows"].toArray().size(), 1);
+  EXPECT_EQ(modalResult, 0u);
+  EXPECT_EQ(dialogCloses, std::vector<WPARAM>{0});
+  EXPECT_TRUE(window_.closes.empty());
+  EXPECT_TRUE(IsWindowEnabled(window_.GetHWND()));
 }
 
 // The preview tool on a skin with an image beside it.

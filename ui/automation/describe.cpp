@@ -6,6 +6,7 @@
 #include "ui/runtime/window.h"
 #include "ui/skin/button.h"
 #include "ui/skin/container.h"
+#include "ui/skin/edit.h"
 #include "ui/skin/progress.h"
 
 namespace {
@@ -15,6 +16,24 @@ void AddRect(QJsonObject& object, const RECT& rc) {
   object["y"] = rc.top;
   object["width"] = rc.Width();
   object["height"] = rc.Height();
+}
+
+bool IsPasswordEdit(const CControlUI& control) {
+  const auto* edit = dynamic_cast<const CEditUI*>(&control);
+  return edit != nullptr && edit->IsPasswordMode();
+}
+
+// The control's text as the channel reports it: a password never leaves the
+// program, only one "*" per character of it, so a test can still see how
+// much was typed.
+void AddText(QJsonObject& object, const CControlUI& control) {
+  const QString text = QString::fromStdString(control.GetText());
+  if (!IsPasswordEdit(control)) {
+    object["text"] = text;
+    return;
+  }
+  object["text"] = QString(static_cast<qsizetype>(text.toUcs4().size()), QLatin1Char('*'));
+  object["password"] = true;
 }
 
 bool IsShown(HWND window, const CControlUI& control) {
@@ -46,7 +65,7 @@ QJsonObject DescribeTree(const CControlUI& control) {
   AddRect(object, control.GetPos());
   object["visible"] = control.IsVisible();
   object["enabled"] = control.IsEnabled();
-  object["text"] = QString::fromStdString(control.GetText());
+  AddText(object, control);
   QJsonArray children;
   if (const auto* container = dynamic_cast<const CContainerUI*>(&control)) {
     for (int i = 0; i < container->GetCount(); ++i) {
@@ -61,7 +80,7 @@ QJsonObject DescribeControl(HWND window, const CControlUI& control) {
   QJsonObject object;
   object["class"] = QString::fromUtf8(control.GetClass());
   object["name"] = QString::fromStdString(control.GetName());
-  object["text"] = QString::fromStdString(control.GetText());
+  AddText(object, control);
   object["visible"] = IsShown(window, control);
   object["enabled"] = control.IsEnabled();
   const auto* option = dynamic_cast<const COptionUI*>(&control);

@@ -120,6 +120,18 @@ AutomationReply Key(const Args& args) {
   return Ok([window, stroke = *stroke] { PressKey(window, stroke); });
 }
 
+AutomationReply Close(const Args& args) {
+  std::string error;
+  HWND window = FindWindowByAddress(args[0], error);
+  if (window == nullptr) return Error(error);
+  const QWidget* widget = NativeWidgetOf(window);
+  if (widget == nullptr || !widget->isWindow()) return Error("window \"" + args[0] + "\" is not a top-level window");
+  if (!IsWindowVisible(window)) return Error("window \"" + args[0] + "\" is not visible");
+  // A disabled window (the owner of a modal one) cannot be closed by the user.
+  if (!IsWindowEnabled(window)) return Error("window \"" + args[0] + "\" is disabled");
+  return Ok([window] { CloseFromWindowSystem(window); });
+}
+
 AutomationReply Screenshot(const Args& args) {
   std::string error;
   HWND window = FindWindowByAddress(args[0], error);
@@ -139,6 +151,7 @@ struct Command {
   AutomationReply (*run)(const Args& args);
 };
 
+// clang-format off
 constexpr Command kCommands[] = {
     {"windows", "windows", 0, false, Windows},
     {"tree", "tree CLASS", 1, false, Tree},
@@ -146,8 +159,10 @@ constexpr Command kCommands[] = {
     {"click", "click CLASS CONTROL", 2, false, Click},
     {"type", "type CLASS CONTROL TEXT", 2, true, Type},
     {"key", "key CLASS KEYNAME", 2, false, Key},
+    {"close", "close CLASS", 1, false, Close},
     {"screenshot", "screenshot CLASS FILE", 1, true, Screenshot},
 };
+// clang-format on
 
 // The arguments the command's usage asks for, or false when the line has
 // fewer or more.

@@ -8,7 +8,7 @@
 
 struct AutomationReply {
   QJsonObject answer;  // {"error": why} when the request failed
-  // Input to deliver before the answer is sent (click, type, key); may open a
+  // Input to deliver before the answer is sent (click, type, key, close); may open a
   // modal window and return only when it is closed.
   std::function<void()> input;
 };

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 #include "ui/runtime/native_host.h"
 #include "ui/runtime/ui_runtime.h"
@@ -132,3 +133,11 @@ void TypeText(HWND window, const QString& text) {
 }
 
 void PressKey(HWND window, const KeyStroke& stroke) { SendKey(window, stroke.key, stroke.text); }
+
+void CloseFromWindowSystem(HWND window) {
+  QWidget* host = NativeWidgetOf(window);
+  if (host == nullptr) return;
+  // Through the platform window, as a close from the window manager arrives:
+  // the widget gets a spontaneous close event.
+  if (QWindow* native = host->windowHandle()) native->close();
+}

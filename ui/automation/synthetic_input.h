@@ -26,3 +26,7 @@ void ClickAt(HWND window, POINT point);
 // of the window (the window itself when nothing inside it has the focus).
 void TypeText(HWND window, const QString& text);
 void PressKey(HWND window, const KeyStroke& stroke);
+// What the window system does when the user closes a top-level window (its
+// close button in the frame, Alt+F4, the taskbar): a close event to the
+// window's widget, which leaves the decision to the window.
+void CloseFromWindowSystem(HWND window);
