@@ -1,6 +1,6 @@
 #include "dialogs/guanyu_panel.h"
 
-#include "dialogs/browser.h"
+#include "net/browser.h"
 #include "net/service_hosts.h"
 #include "ui/skin/control.h"
 

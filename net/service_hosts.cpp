@@ -1,27 +1,21 @@
 #include "net/service_hosts.h"
 
-#include <cctype>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
 #include <string_view>
+
+#include "net/web_address.h"
 
 namespace {
 
 std::mutex hostsLock;
 ServiceHosts hosts{kDemoServiceAddress, kDemoServiceAddress, std::string(kDemoServiceAddress) + "/"};
 
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (size_t i = 0; i < prefix.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  }
-  return true;
-}
-
-bool IsWebUrl(std::string_view url) {
-  const size_t schemeEnd = StartsWithNoCase(url, "http://") ? 7 : StartsWithNoCase(url, "https://") ? 8 : 0;
-  if (schemeEnd == 0 || url.size() == schemeEnd) return false;
+// A setting is put into the URLs of requests as it is: a web address without
+// blanks or control characters.
+bool IsWebUrlSetting(std::string_view url) {
+  if (!IsWebAddress(url)) return false;
   for (const char c : url) {
     if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F) return false;
   }
@@ -29,13 +23,13 @@ bool IsWebUrl(std::string_view url) {
 }
 
 std::optional<std::string> HostSetting(std::string value) {
-  if (!IsWebUrl(value)) return std::nullopt;
+  if (!IsWebUrlSetting(value)) return std::nullopt;
   while (value.ends_with('/')) value.pop_back();
   return value;
 }
 
 std::optional<std::string> PageSetting(std::string value) {
-  if (!IsWebUrl(value)) return std::nullopt;
+  if (!IsWebUrlSetting(value)) return std::nullopt;
   return value;
 }
 

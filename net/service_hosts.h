@@ -8,8 +8,9 @@
 //   --web-host URL    ORVIK_WEB_HOST    default http://127.0.0.1:8918
 //   --home-page URL   ORVIK_HOME_PAGE   default http://127.0.0.1:8918/
 //
-// A value must be an http:// or https:// URL; a final "/" of a host is
-// dropped, since the paths of the requests begin with one.
+// A value must be an http:// or https:// URL (the scheme in any letter case)
+// without blanks; a final "/" of a host is dropped, since the paths of the
+// requests begin with one.
 
 #include <string>
 

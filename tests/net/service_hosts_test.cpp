@@ -57,7 +57,8 @@ TEST_F(ServiceHostsTest, OptionsWinOverTheEnvironmentAndAreRemoved) {
 }
 
 TEST_F(ServiceHostsTest, ValuesThatAreNotWebUrlsAreRefused) {
-  for (const char* bad : {"ftp://school", "school.test", "http://", "http://a b", "file:///etc/passwd"}) {
+  for (const char* bad : {"ftp://school", "FTP://school", "school.test", "http://", "HTTPS://", "http://a b",
+                          "Https://a\tb", "file:", "file:///etc/passwd", "-x", ""}) {
     std::string error;
     Load({"--api-host", bad}, false, &error);
     EXPECT_NE(error.find("--api-host"), std::string::npos) << bad;
@@ -66,6 +67,25 @@ TEST_F(ServiceHostsTest, ValuesThatAreNotWebUrlsAreRefused) {
   std::string error;
   EXPECT_EQ(Load({"--web-host"}, false, &error), std::vector<std::string>{});
   EXPECT_NE(error.find("--web-host"), std::string::npos);
+}
+
+TEST_F(ServiceHostsTest, SchemeIsTakenInAnyLetterCase) {
+  struct Case {
+    const char* value;
+    const char* host;  // as a host setting keeps it
+  };
+  const Case cases[] = {
+      {"HTTP://API.SCHOOL/", "HTTP://API.SCHOOL"},
+      {"Https://api.school", "Https://api.school"},
+      {"hTtP://api.school:8080//", "hTtP://api.school:8080"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Load({"--api-host", c.value, "--home-page", c.value}, true), std::vector<std::string>{}) << c.value;
+    EXPECT_EQ(ApiHost(), c.host);
+    EXPECT_EQ(HomePage(), c.value);
+    EXPECT_TRUE(SetServiceHosts({c.value, c.value, c.value})) << c.value;
+    EXPECT_EQ(WebHost(), c.host);
+  }
 }
 
 }  // namespace

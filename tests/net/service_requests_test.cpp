@@ -81,6 +81,20 @@ TEST_F(ServiceRequestsTest, SpecialCharactersInNameAndPasswordArriveIntact) {
   EXPECT_EQ(params.size(), 2u);
 }
 
+TEST_F(ServiceRequestsTest, HostWhoseSchemeIsInCapitalsIsReached) {
+  TestService school;
+  const std::string base = school.base();
+  ASSERT_EQ(base.rfind("http://", 0), 0u);
+  UseApiHost("HTTP://" + base.substr(7));
+  TempFolder folder;
+  ServiceRequest login = LoginRequest("plain", "secret");
+  login.answerFile = folder.File(login.answerFile);
+  Json::Value answer;
+  ASSERT_TRUE(SendServiceRequest(login, answer));
+  EXPECT_TRUE(IsServiceSuccess(answer)) << answer.toStyledString();
+  EXPECT_EQ(answer["list"]["userId"].asInt(), 2);
+}
+
 TEST_F(ServiceRequestsTest, AnswerIsJudgedFromTheBodyAndStillSavedScrambled) {
   TestService school;
   UseApiHost(school.base());

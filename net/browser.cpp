@@ -1,17 +1,29 @@
-#include "dialogs/browser.h"
+#include "net/browser.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <system_error>
+#include <thread>
 
-#include "ui/runtime/threads.h"
+#include "net/web_address.h"
 
 extern char** environ;
 
+namespace {
+
+void Reap(pid_t child) {
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
 bool OpenInBrowser(const std::string& url) {
   // Web addresses only: nothing the opener could take for an option or a local file.
-  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) return false;
+  if (!IsWebAddress(url)) return false;
   posix_spawn_file_actions_t actions;
   if (posix_spawn_file_actions_init(&actions) != 0) return false;
   // The opener gets the standard streams only, none of the program's files or sockets.
@@ -23,11 +35,12 @@ bool OpenInBrowser(const std::string& url) {
   const int failed = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   if (failed != 0) return false;
-  // xdg-open hands the page to the browser and ends; collect its exit status.
-  StartWorkerThread([child] {
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-  });
+  // xdg-open hands the page to the browser and ends; a thread of its own
+  // collects its exit status, so no finished opener is left behind.
+  try {
+    std::thread(Reap, child).detach();
+  } catch (const std::system_error&) {
+    // No thread to wait with: the opener was started all the same.
+  }
   return true;
 }

@@ -5,6 +5,6 @@
 
 // Starts `xdg-open URL` directly, without a shell, so the URL is one argument
 // and never a command line. Returns at once; the result is not awaited.
-// Returns false for anything but an http or https URL and when the opener
-// could not be started.
+// Returns false for anything but an http or https URL (IsWebAddress, the
+// scheme in any case) and when the opener could not be started.
 bool OpenInBrowser(const std::string& url);

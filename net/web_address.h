@@ -1,0 +1,11 @@
+#pragma once
+// Web addresses: the one rule for what the program takes as a web page or
+// a service host, and hands to the browser.
+
+#include <string_view>
+
+// Whether `text` is an http or https URL: it begins with "http://" or
+// "https://", the scheme in any letter case as URLs allow, and something
+// follows the scheme. Blanks and other characters after it are left to the
+// caller to judge.
+bool IsWebAddress(std::string_view text);
