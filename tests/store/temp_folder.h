@@ -8,6 +8,10 @@
 
 #include <stdlib.h>
 
+// In a namespace of their own: test binaries that use them also link the
+// network tests' support, which has a different folder class of the same name.
+namespace store_test {
+
 class TempFolder {
  public:
   TempFolder() {
@@ -35,3 +39,9 @@ inline std::string FileBytes(const std::string& path) {
 inline void PutBytes(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
 }
+
+}  // namespace store_test
+
+using store_test::FileBytes;
+using store_test::PutBytes;
+using store_test::TempFolder;
