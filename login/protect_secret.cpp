@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "store/unique_fd.h"
 #include "store/user_folder.h"
 
 namespace {
@@ -26,20 +27,6 @@ struct SecretKey {
   SecretKey(const SecretKey&) = delete;
   SecretKey& operator=(const SecretKey&) = delete;
   ~SecretKey() { sodium_memzero(bytes, sizeof bytes); }
-};
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
 };
 
 std::string ConfigHome() {
@@ -94,8 +81,8 @@ bool WriteAll(int fd, const unsigned char* data, size_t size) {
 // Reads an existing key file: a regular file of this user holding exactly
 // one key. Access by others is taken away.
 bool ReadKeyFile(const std::string& path, SecretKey& key) {
-  const Fd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-  if (file.get() < 0) return false;
+  const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (!file.valid()) return false;
   struct stat info {};
   if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
       info.st_size != static_cast<off_t>(sizeof key.bytes)) {
@@ -112,8 +99,8 @@ bool MakeKeyFile(const std::string& folder, const std::string& path, SecretKey& 
   std::string temporary = folder + ".secret.key.XXXXXX";
   bool written = false;
   {
-    const Fd file(::mkostemp(temporary.data(), O_CLOEXEC));  // mode 0600
-    if (file.get() < 0) return false;
+    const UniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));  // mode 0600
+    if (!file.valid()) return false;
     randombytes_buf(key.bytes, sizeof key.bytes);
     written = ::fchmod(file.get(), 0600) == 0 && WriteAll(file.get(), key.bytes, sizeof key.bytes) &&
               ::fsync(file.get()) == 0;

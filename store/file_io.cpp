@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <vector>
 
+#include "store/unique_fd.h"
+
 namespace {
 
 bool WriteAll(int fd, std::string_view bytes) {
@@ -24,24 +26,22 @@ bool WriteAll(int fd, std::string_view bytes) {
 // Makes the rename itself durable; a folder that cannot be synced is no failure
 // of the write.
 void SyncFolder(const std::string& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
+  const UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (fd.valid()) ::fsync(fd.get());
 }
 
 }  // namespace
 
 bool ReadOrCreateFile(const std::string& path, std::string& bytes) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600));
+  if (!fd.valid()) return false;
   std::string text;
   struct stat info {};
-  if (::fstat(fd, &info) == 0 && info.st_size > 0) text.reserve(static_cast<size_t>(info.st_size));
+  if (::fstat(fd.get(), &info) == 0 && info.st_size > 0) text.reserve(static_cast<size_t>(info.st_size));
   char buffer[64 * 1024];
   bool ok = true;
   for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
     if (n == 0) break;
     if (n < 0) {
       if (errno == EINTR) continue;
@@ -50,7 +50,6 @@ bool ReadOrCreateFile(const std::string& path, std::string& bytes) {
     }
     text.append(buffer, static_cast<size_t>(n));
   }
-  ::close(fd);
   if (ok) bytes = std::move(text);
   return ok;
 }
@@ -63,11 +62,11 @@ bool ReplaceFileSafely(const std::string& path, std::string_view bytes) {
   std::string temp = (slash == std::string::npos ? "" : folder) + "." + name + ".XXXXXX";
   std::vector<char> pattern(temp.begin(), temp.end());
   pattern.push_back('\0');
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);  // owner-only
-  if (fd < 0) return false;
+  UniqueFd fd(::mkostemp(pattern.data(), O_CLOEXEC));  // owner-only
+  if (!fd.valid()) return false;
   temp = pattern.data();
-  bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
+  bool ok = WriteAll(fd.get(), bytes) && ::fsync(fd.get()) == 0;
+  ok = fd.close() && ok;
   if (ok) ok = ::rename(temp.c_str(), path.c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
