@@ -3,11 +3,12 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include "store/encoding.h"
 #include "store/file_io.h"
-#include "ui/runtime/message_box.h"
 
 namespace {
 
@@ -28,7 +29,30 @@ int LoadDocument(const std::string& path, Json::Value& value, bool fromService) 
   return -1;
 }
 
+std::mutex g_handlerMutex;
+std::shared_ptr<const std::function<void()>> g_writeFailureHandler;
+
+void ReportWriteFailure(const std::string& path) {
+  std::shared_ptr<const std::function<void()>> handler;
+  {
+    std::lock_guard lock(g_handlerMutex);
+    handler = g_writeFailureHandler;
+  }
+  // Called outside the lock: a handler may replace itself.
+  if (handler) {
+    (*handler)();
+  } else {
+    std::fprintf(stderr, "cannot write %s; the old file was kept\n", path.c_str());
+  }
+}
+
 }  // namespace
+
+void SetWriteFailureHandler(std::function<void()> handler) {
+  auto installed = handler ? std::make_shared<const std::function<void()>>(std::move(handler)) : nullptr;
+  std::lock_guard lock(g_handlerMutex);
+  g_writeFailureHandler = std::move(installed);
+}
 
 std::string ScrambleText(std::string text) {
   for (char& c : text) {
@@ -65,7 +89,6 @@ bool StoreDocument(const Json::Value& value, const std::string& path) {
 }
 
 int WriteDocument(const Json::Value& value, const std::string& path) {
-  // The writer may hold the download or settings lock: the box must not make it wait.
-  if (!StoreDocument(value, path)) PostMessageBox(kWriteFailedText);
+  if (!StoreDocument(value, path)) ReportWriteFailure(path);
   return 0;
 }

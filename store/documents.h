@@ -3,12 +3,19 @@
 // download lists and history. Every file holds the styled JSON text passed
 // through ScrambleText.
 
+#include <functional>
 #include <string>
 
 #include <json/value.h>
 
-// The text of the box shown when a document could not be written.
+// The text the program shows when a document could not be written.
 inline constexpr const char* kWriteFailedText = "写文件异常！请关闭程序并重试!";
+
+// Installs what WriteDocument does when a write fails; an empty function
+// restores the default, a line on stderr naming the file. The handler runs on
+// the writing thread, which may hold the settings or download lock, so it
+// must not wait for another thread (the program posts its box and returns).
+void SetWriteFailureHandler(std::function<void()> handler);
 
 // Loads a scrambled JSON file into `value`. A missing file is created empty.
 // Returns 0, or -1 when the file cannot be read or its text is not whole
@@ -19,8 +26,8 @@ int ReadDocument(const std::string& path, Json::Value& value);
 // program's code page).
 int ReadResponseDocument(const std::string& path, Json::Value& value);
 // Writes `value` as scrambled styled JSON. Always returns 0. The old file
-// stays whole until the new one is on disk; a failed write shows
-// kWriteFailedText without making the calling thread wait.
+// stays whole until the new one is on disk; a failed write is reported
+// through the write failure handler.
 int WriteDocument(const Json::Value& value, const std::string& path);
 // Scrambles or unscrambles (the operation is its own inverse).
 std::string ScrambleText(std::string text);
@@ -30,5 +37,5 @@ std::string ScrambleText(std::string text);
 std::string StyledText(const Json::Value& value);
 // Parses JSON text into `value` only when the whole text is valid.
 bool ParseDocumentText(const std::string& text, Json::Value& value);
-// WriteDocument without the box: returns false when the file was not replaced.
+// WriteDocument without the report: returns false when the file was not replaced.
 bool StoreDocument(const Json::Value& value, const std::string& path);

@@ -1,11 +1,12 @@
-// Stored documents: scrambling, round trips, missing and damaged files, and
-// writes that fail half way.
+// Stored documents: scrambling, round trips, missing and damaged files,
+// writes that fail half way and how a failed write is reported.
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -13,8 +14,6 @@
 #include "store/documents.h"
 #include "store/encoding.h"
 #include "tests/store/temp_folder.h"
-#include "ui/runtime/message_box.h"
-#include "ui/runtime/ui_runtime.h"
 
 namespace {
 
@@ -33,20 +32,25 @@ bool IsJson(const std::string& text) {
   return ParseDocumentText(text, ignored);
 }
 
-// Collects the boxes shown while it lives.
-class BoxWatch {
+// Installs a write failure handler while it lives and records the thread of
+// every call.
+class FailureWatch {
  public:
-  BoxWatch() {
-    SetMessageBoxHook([this](const std::string& text, const std::string&) { texts.push_back(text); });
+  FailureWatch() {
+    SetWriteFailureHandler([this] {
+      std::lock_guard lock(mutex_);
+      threads_.push_back(std::this_thread::get_id());
+    });
   }
-  ~BoxWatch() { SetMessageBoxHook({}); }
-  std::vector<std::string> Shown() {
-    UiRuntime::ProcessPendingMessages();
-    return texts;
+  ~FailureWatch() { SetWriteFailureHandler({}); }
+  std::vector<std::thread::id> Calls() {
+    std::lock_guard lock(mutex_);
+    return threads_;
   }
 
  private:
-  std::vector<std::string> texts;
+  std::mutex mutex_;
+  std::vector<std::thread::id> threads_;
 };
 
 TEST(ScrambleText, NoJsonCharacterBecomesZeroAndHighBytesStay) {
@@ -78,6 +82,7 @@ TEST(Documents, EveryKindRoundTripsAndIsNotReadableOnDisk) {
   }
   const Json::Value documents[] = {config, list, tree, Json::Value(Json::objectValue), Json::Value(Json::arrayValue)};
   TempFolder folder;
+  FailureWatch failures;
   for (const Json::Value& written : documents) {
     const std::string path = folder / "document";
     EXPECT_EQ(WriteDocument(written, path), 0);
@@ -91,6 +96,7 @@ TEST(Documents, EveryKindRoundTripsAndIsNotReadableOnDisk) {
   // The folder holds the document only: no temporary is left behind.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), std::filesystem::directory_iterator()),
             1);
+  EXPECT_TRUE(failures.Calls().empty());
 }
 
 TEST(Documents, StyledTextIndentsByThreeSpacesWithSortedMembers) {
@@ -154,7 +160,7 @@ class FileSizeLimit {
   sighandler_t previous_;
 };
 
-TEST(Documents, WriteFailingHalfWayKeepsTheOldFileAndShowsTheBox) {
+TEST(Documents, WriteFailingHalfWayKeepsTheOldFileAndCallsTheHandlerOnce) {
   TempFolder folder;
   const std::string path = folder / "downloadingarr";
   Json::Value old(Json::arrayValue);
@@ -163,12 +169,12 @@ TEST(Documents, WriteFailingHalfWayKeepsTheOldFileAndShowsTheBox) {
   Json::Value big(Json::arrayValue);
   for (int id = 1; id <= 200; ++id) big.append(LessonRecord(id));
 
-  BoxWatch boxes;
+  FailureWatch failures;
   {
     FileSizeLimit limit(4096);  // the disk is full after 4 KiB
     EXPECT_EQ(WriteDocument(big, path), 0);
   }
-  EXPECT_EQ(boxes.Shown(), std::vector<std::string>{kWriteFailedText});
+  EXPECT_EQ(failures.Calls().size(), 1u);
   Json::Value read;
   EXPECT_EQ(ReadDocument(path, read), 0);
   EXPECT_EQ(read, old);
@@ -176,14 +182,33 @@ TEST(Documents, WriteFailingHalfWayKeepsTheOldFileAndShowsTheBox) {
             1);
 }
 
-TEST(Documents, FailedWriteOnAWorkerDoesNotWaitForTheUiThread) {
+TEST(Documents, FailedWriteOnAWorkerCallsTheHandlerOnThatThread) {
   TempFolder folder;
-  BoxWatch boxes;
-  // The UI thread is busy joining the worker: a box that made the worker
-  // wait for it would never return.
-  std::thread worker([&] { WriteDocument(Json::Value(1), folder / "missing/history"); });
+  FailureWatch failures;
+  std::thread::id workerId;
+  std::thread worker([&] {
+    workerId = std::this_thread::get_id();
+    WriteDocument(Json::Value(1), folder / "missing/history");
+  });
   worker.join();
-  EXPECT_EQ(boxes.Shown(), std::vector<std::string>{kWriteFailedText});
+  EXPECT_EQ(failures.Calls(), std::vector<std::thread::id>{workerId});
+}
+
+TEST(Documents, FailedWriteGoesToTheHandlerOrWithoutOneToStderr) {
+  TempFolder folder;
+  const std::string path = folder / "missing/history";
+  {
+    FailureWatch failures;
+    ::testing::internal::CaptureStderr();
+    WriteDocument(Json::Value(1), path);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(failures.Calls().size(), 1u);
+  }
+  // The handler is removed again: the report names the file on stderr.
+  ::testing::internal::CaptureStderr();
+  WriteDocument(Json::Value(1), path);
+  const std::string report = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(report.find("cannot write " + path), std::string::npos) << report;
 }
 
 TEST(Documents, ServiceAnswerInUtf8ReadsBackInTheProgramCodePage) {
