@@ -5,8 +5,6 @@
 #include "store/encoding.h"
 
 #include <iconv.h>
-#include <langinfo.h>
-#include <locale.h>
 
 #include <bit>
 #include <cerrno>
@@ -19,23 +17,15 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 constexpr const char* kUtf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
 
-// The locale's character set. The plain C locale (ASCII) is taken as UTF-8:
-// it is what a process started without a locale, e.g. by a service manager,
-// gets, and ASCII would turn every Chinese text into question marks.
-std::string LocaleCodePage() {
-  std::string name = "UTF-8";
-  if (locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0))) {
-    const std::string_view codeset = nl_langinfo_l(CODESET, loc);
-    if (!codeset.empty() && codeset != "ANSI_X3.4-1968" && codeset != "ASCII") name = codeset;
-    freelocale(loc);
-  }
-  return name;
-}
-
+// Text inside the program is UTF-8 whatever the locale: the skin layer takes
+// and returns UTF-8, so a code page taken from the locale would garble every
+// Chinese text between the windows and the service. Tests of the conversions
+// set other code pages.
 std::mutex g_codePageMutex;
 
+// Made on first use, so conversions in other static initialisers find it.
 std::string& CodePageSlot() {
-  static std::string codePage = LocaleCodePage();
+  static std::string codePage = "UTF-8";
   return codePage;
 }
 
@@ -166,10 +156,7 @@ std::string AnsiToUtf8(const std::string& ansi) { return Encode(Decode(ansi, Cur
 
 std::u16string AnsiToWide(const std::string& ansi) { return EncodeUtf16(Decode(ansi, CurrentCodePage())); }
 
-const std::string& ProgramCodePage() {
-  std::lock_guard lock(g_codePageMutex);
-  return CodePageSlot();
-}
+std::string ProgramCodePage() { return CurrentCodePage(); }
 
 void SetProgramCodePage(const std::string& codePage) {
   std::lock_guard lock(g_codePageMutex);

@@ -1,10 +1,17 @@
 // Code page conversions: Chinese text both ways, characters the target cannot
-// hold, bytes that are not text, and UTF-16 with surrogate pairs.
+// hold, bytes that are not text, and UTF-16 with surrogate pairs; the
+// program's code page under locales that are not UTF-8.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
 #include <string>
 
 #include "store/encoding.h"
+#include "tests/store/temp_folder.h"
 
 namespace {
 
@@ -72,6 +79,47 @@ TEST_F(CodePage, GbkRoundTripsThroughUtf8) {
   SetProgramCodePage("GBK");
   const std::string gbk = kZhongWenGbk + kXueGbk + " 0-9";
   EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(gbk)), gbk);
+}
+
+// Runs the code page probe with `environment` (shell assignments) in front
+// and returns what it reports, one "name=value" per line.
+std::map<std::string, std::string> ProbeUnder(const std::string& environment) {
+  std::map<std::string, std::string> report;
+  FILE* pipe = popen((environment + " " + CODE_PAGE_PROBE).c_str(), "r");
+  if (pipe == nullptr) return report;
+  std::string out;
+  char buffer[1024];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  if (pclose(pipe) != 0) return report;
+  for (size_t start = 0, end; (end = out.find('\n', start)) != std::string::npos; start = end + 1) {
+    const std::string line = out.substr(start, end - start);
+    const size_t equals = line.find('=');
+    if (equals != std::string::npos) report[line.substr(0, equals)] = line.substr(equals + 1);
+  }
+  return report;
+}
+
+void ExpectUtf8Inside(const std::map<std::string, std::string>& report) {
+  EXPECT_EQ(report.at("codepage"), "UTF-8");
+  EXPECT_EQ(report.at("toutf8"), "张三");
+  EXPECT_EQ(report.at("fromutf8"), "张三");
+}
+
+TEST(ProgramCodePage, IsUtf8UnderThePlainCLocale) {
+  const auto report = ProbeUnder("env -u LANGUAGE LANG=C LC_ALL=C");
+  ASSERT_EQ(report.count("codepage"), 1u) << "the probe did not run";
+  ExpectUtf8Inside(report);
+}
+
+TEST(ProgramCodePage, IsUtf8UnderAGbkLocale) {
+  // A GBK locale of its own, so the test does not depend on the locales installed.
+  TempFolder locales;
+  const std::string build = "localedef -i zh_CN -f GBK " + locales / "zh_CN.GBK" + " >/dev/null 2>&1";
+  if (std::system(build.c_str()) != 0) GTEST_SKIP() << "localedef cannot build a GBK locale here";
+  const auto report = ProbeUnder("env -u LANGUAGE LOCPATH=" + locales.path() + " LANG=zh_CN.GBK LC_ALL=zh_CN.GBK");
+  ASSERT_EQ(report.count("locale"), 1u) << "the probe did not run";
+  ASSERT_EQ(report.at("locale"), "GBK");  // the locale really is GBK
+  ExpectUtf8Inside(report);
 }
 
 }  // namespace
