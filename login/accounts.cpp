@@ -3,14 +3,9 @@
 #include <climits>
 
 #include "login/protect_secret.h"
+#include "store/settings_keys.h"
 
 namespace {
-
-constexpr const char* kRemembered = "jizhumima";
-constexpr const char* kRememberedName = "yonghuming";
-constexpr const char* kRememberedPassword = "mima";
-constexpr const char* kOfflinePasswords = "lixiandenglu";
-constexpr const char* kOfflineIds = "lixiandengluid";
 
 // The member `key` of `config` as an object to write into; anything else
 // stored there (an edited file) is replaced.
@@ -53,7 +48,7 @@ void KeepOnlineAccount(Json::Value& config, const std::string& name, const std::
                        const std::string& userId, bool remember) {
   const std::optional<std::string> stored = ProtectSecret(password);
   if (remember) {
-    Json::Value& account = ObjectMember(config, kRemembered);
+    Json::Value& account = ObjectMember(config, SettingName(Setting::RememberedAccount));
     account[kRememberedName] = name;
     if (stored) {
       account[kRememberedPassword] = *stored;
@@ -61,10 +56,10 @@ void KeepOnlineAccount(Json::Value& config, const std::string& name, const std::
       account.removeMember(kRememberedPassword);
     }
   } else if (config.isObject()) {
-    config.removeMember(kRemembered);
+    config.removeMember(SettingName(Setting::RememberedAccount));
   }
-  Json::Value& passwords = ObjectMember(config, kOfflinePasswords);
-  Json::Value& ids = ObjectMember(config, kOfflineIds);
+  Json::Value& passwords = ObjectMember(config, SettingName(Setting::OfflinePasswords));
+  Json::Value& ids = ObjectMember(config, SettingName(Setting::OfflineIds));
   if (stored) {
     passwords[name] = *stored;
     ids[name] = userId;
@@ -78,18 +73,18 @@ void KeepOnlineAccount(Json::Value& config, const std::string& name, const std::
 std::optional<std::string> OfflineUserId(const Json::Value& config, const std::string& name,
                                          const std::string& password) {
   if (!config.isObject()) return std::nullopt;
-  const std::optional<std::string> stored = TextMember(config[kOfflinePasswords], name);
+  const std::optional<std::string> stored = TextMember(config[SettingName(Setting::OfflinePasswords)], name);
   if (!stored || stored->empty()) return std::nullopt;
   const std::optional<std::string> known = UnprotectSecret(*stored);
   if (!known || *known != password) return std::nullopt;
-  std::optional<std::string> userId = TextMember(config[kOfflineIds], name);
+  std::optional<std::string> userId = TextMember(config[SettingName(Setting::OfflineIds)], name);
   if (!userId || !IsValidUserId(*userId)) return std::nullopt;
   return userId;
 }
 
 std::optional<RememberedAccount> FindRememberedAccount(const Json::Value& config) {
   if (!config.isObject()) return std::nullopt;
-  const Json::Value& account = config[kRemembered];
+  const Json::Value& account = config[SettingName(Setting::RememberedAccount)];
   if (!account.isObject() || account.empty()) return std::nullopt;
   RememberedAccount found;
   found.name = TextMember(account, kRememberedName).value_or("");

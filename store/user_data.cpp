@@ -1,6 +1,7 @@
 #include "store/user_data.h"
 
 #include "store/documents.h"
+#include "store/settings_keys.h"
 #include "store/user_folder.h"
 
 namespace {
@@ -12,10 +13,9 @@ bool IsUnset(const Json::Value& value) {
 // The root folder from the settings, the default one stored in memory when
 // unset. A value that is no text (a non-empty array or object) counts as unset.
 std::string DataRoot(Json::Value& config) {
-  const Json::Value& stored = config["yonghulujing"];
-  if (!IsUnset(stored) && !stored.isArray() && !stored.isObject()) return stored.asString();
-  std::string root = DefaultDataRoot();
-  config["yonghulujing"] = root;
+  const std::string root = SettingText(config, Setting::DataRoot);
+  Json::Value& stored = config[SettingName(Setting::DataRoot)];
+  if (stored.isNull() || stored.isArray() || stored.isObject()) stored = root;
   return root;
 }
 
@@ -43,10 +43,11 @@ bool InitUserData(AppSession& session) {
     // Settings that are no object (a damaged file) hold no usable keys.
     if (!config.isNull() && !config.isObject()) config = Json::Value(Json::objectValue);
     root = DataRoot(config);
-    for (const char* key : {"morenxiazaiqingxidu", "zidongbofang"}) {
-      if (IsUnset(config[key])) config[key] = "1";
+    for (const Setting key : {Setting::DefaultClarity, Setting::AutoPlay}) {
+      Json::Value& value = config[SettingName(key)];
+      if (IsUnset(value)) value = DefaultSettingText(key);
     }
-    config["renwushuliang"] = "1";
+    config[SettingName(Setting::DownloadTasks)] = DefaultSettingText(Setting::DownloadTasks);
   }
   {
     std::lock_guard lock(session.taskLock);

@@ -1,0 +1,42 @@
+#pragma once
+// The keys of the settings document (configDoc): each key's member name, the
+// text that stands for it while unset and the texts it may hold. Every use of
+// a settings key goes through this table, so no key name is written twice.
+
+#include <string>
+
+#include <json/value.h>
+
+enum class Setting {
+  DataRoot,           // "yonghulujing": root folder of the per-user data folders
+  DefaultClarity,     // "morenxiazaiqingxidu": clarity of new downloads, "0", "1" or "2"
+  AutoPlay,           // "zidongbofang": "1" plays a lesson when opened, anything else does not
+  DownloadTasks,      // "renwushuliang": simultaneous downloads, decimal; "1" again at every login
+  RememberedAccount,  // "jizhumima": {kRememberedName: name, kRememberedPassword: protected password}
+  OfflinePasswords,   // "lixiandenglu": account name -> protected password
+  OfflineIds,         // "lixiandengluid": account name -> user id
+};
+
+// The members of the remembered account object.
+inline constexpr const char* kRememberedName = "yonghuming";
+inline constexpr const char* kRememberedPassword = "mima";
+
+// The member name of `key` in the settings.
+const char* SettingName(Setting key);
+
+// The text that stands for `key` while it is unset: DefaultDataRoot() for the
+// data root, "1" for clarity, auto-play and download tasks, empty for the
+// account objects, which hold no text.
+std::string DefaultSettingText(Setting key);
+
+// The text stored under `key`: a string, number or boolean as text; the
+// default when the settings hold none there (missing, null, an array or an
+// object, or settings that are no object).
+std::string SettingText(const Json::Value& config, Setting key);
+
+// Whether `value` may be stored under `key`. The data root must be empty (the
+// working directory) or end in "/", as user folders are named root + id + "/";
+// the download tasks are a decimal number from 1 to INT_MAX without leading
+// zeros; clarity and auto-play take their listed values; the account objects
+// take no text.
+bool IsAllowed(Setting key, const std::string& value);
