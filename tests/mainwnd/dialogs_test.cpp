@@ -10,7 +10,7 @@
 #include "dialogs/guanyu_panel.h"
 #include "login/other_login_panel.h"
 #include "tests/support/click_control.h"
-#include "ui/runtime/threads.h"
+#include "ui/runtime/ui_thread.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ TEST(Dialogs, EachLoadsItsSkinAndClosesOnGuanbi) {
   const std::unique_ptr<SkinnedDialog> dialogs[] = {std::make_unique<CGuanyuPanel>(), std::make_unique<CBanbenPanel>(),
                                                     std::make_unique<COtherLoginPanel>()};
   for (const auto& dialog : dialogs) {
-    PostToUiThread([&] { ClickControl(dialog->GetHWND(), "guanbi"); });
+    PostToUi(UiGuard::Always(), [&] { ClickControl(dialog->GetHWND(), "guanbi"); });
     EXPECT_EQ(dialog->ShowModalOver(nullptr), 1u);
     EXPECT_FALSE(IsWindow(dialog->GetHWND()));
   }

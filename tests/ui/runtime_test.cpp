@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,8 +24,8 @@
 #include "ui/runtime/message_box.h"
 #include "ui/runtime/message_queue.h"
 #include "ui/runtime/native_host.h"
-#include "ui/runtime/threads.h"
 #include "ui/runtime/ui_runtime.h"
+#include "ui/runtime/ui_thread.h"
 #include "ui/runtime/window.h"
 
 namespace {
@@ -87,6 +88,30 @@ bool WaitUntil(const std::function<bool()>& done) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   return true;
+}
+
+// Waits, without serving the UI thread's queue, until `done` holds; false
+// after a generous bound.
+bool WaitWithoutServing(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::yield();
+  }
+  return true;
+}
+
+// Waits, without serving the queue, until `count` workers wait for the UI thread.
+bool WaitForWaitingCalls(std::size_t count) {
+  return WaitWithoutServing([count] { return WaitingCallCount() == count; });
+}
+
+// Serves the queue until everything queued before this call has been handled
+// (run or dropped): steps run in queuing order, so a marker queued last runs last.
+bool ServeQueuedSteps() {
+  const auto marker = std::make_shared<bool>(false);
+  if (!PostToUi(UiGuard::Always(), [marker] { *marker = true; })) return false;
+  return WaitUntil([&marker] { return *marker; });
 }
 
 // Ends every loop with the quit message (code -1) if a test's loop does not
@@ -229,20 +254,18 @@ TEST(WindowRuntime, MessagesToGoneWindowsAreDropped) {
 // The runtime releases the queue when it shuts down: a worker calling the UI
 // thread gets 0, whether its call was queued before the release or not.
 TEST(WindowRuntime, WorkerWaitingForTheUiThreadIsReleasedWhenTheQueueStops) {
-  std::atomic<bool> calling{false};
-  std::atomic<LRESULT> answer{-1};
+  std::atomic<LRESULT> queuedAnswer{-1}, lateAnswer{-1};
   RecordingWindow window;
   AnswerTestMessages(window);
   const HWND hWnd = CreateTopLevel(window);
-  std::thread worker([&] {
-    calling = true;
-    answer = SendMessage(hWnd, WM_TEST);
-  });
-  while (!calling) std::this_thread::yield();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // most likely queued by now
+  std::thread worker([&] { queuedAnswer = SendMessage(hWnd, WM_TEST); });
+  EXPECT_TRUE(WaitForWaitingCalls(1));
   ReleaseMessageQueue();
   worker.join();  // would hang if the worker were not released
-  EXPECT_EQ(answer, 0);
+  std::thread late([&] { lateAnswer = SendMessage(hWnd, WM_TEST); });
+  late.join();
+  EXPECT_EQ(queuedAnswer, 0);
+  EXPECT_EQ(lateAnswer, 0);
   EXPECT_EQ(window.Count(WM_TEST), 0);
   StopMessageQueue();
   StartMessageQueue();
@@ -276,8 +299,8 @@ TEST(WindowRuntime, QuitInsideNestedModalEndsEveryLoop) {
     CreateTopLevel(dialog, hMain, 0);
     UINT innerResult = 99;
     bool innerReturned = false;
-    PostToUiThread([&] {
-      PostToUiThread([] { PostQuitMessage(5); });
+    PostToUi(UiGuard::Always(), [&] {
+      PostToUi(UiGuard::Always(), [] { PostQuitMessage(5); });
       innerResult = dialog.ShowModal();
       innerReturned = true;
     });
@@ -302,7 +325,7 @@ TEST(WindowRuntime, ShowModalReturnsTheCloseCodeWithTheParentDisabledMeanwhile) 
   const HWND hDialog = CreateTopLevel(dialog, hParent, 0);
   bool parentEnabled = true, dialogEnabled = false, dialogVisible = false;
   LoopGuard guard;
-  PostToUiThread([&] {
+  PostToUi(UiGuard::Always(), [&] {
     parentEnabled = IsWindowEnabled(hParent);
     dialogEnabled = IsWindowEnabled(hDialog);
     dialogVisible = IsWindowVisible(hDialog);
@@ -336,36 +359,269 @@ TEST(WindowRuntime, TimersDeliverTheirIdUntilKilled) {
   EXPECT_EQ(window.Count(WM_TIMER), timerCount(42) + timerCount(43));
 }
 
-TEST(WindowRuntime, RunOnUiThreadSkipsStepsOfGoneWindows) {
-  RecordingWindow alive, gone;
-  const HWND hAlive = CreateTopLevel(alive);
-  const HWND hGone = CreateTopLevel(gone);
-  DestroyWindow(hGone);
-  std::atomic<int> ranAlive{0}, ranGone{0}, ranOnUi{0};
-  std::atomic<bool> aliveResult{false}, goneResult{true}, done{false};
-  std::thread worker([&] {
-    aliveResult = RunOnUiThread(hAlive, [&] {
-      ++ranAlive;
-      ranOnUi += UiRuntime::IsUiThread();
+// What the guards of one case look at. Every change to it happens on the UI
+// thread; the counters are read by the test after the step was decided.
+struct GuardWorld {
+  RecordingWindow window;
+  HWND hWnd = nullptr;
+  std::shared_ptr<int> object = std::make_shared<int>(7);
+  std::atomic<bool> first{true}, second{true};
+  std::atomic<int> secondAsked{0}, askedOffUiThread{0};
+
+  UiGuard Switch(std::atomic<bool>& which, std::atomic<int>* asked = nullptr) {
+    return UiGuard([this, &which, asked] {
+      askedOffUiThread += !UiRuntime::IsUiThread();
+      if (asked) ++*asked;
+      return which.load();
     });
-    goneResult = RunOnUiThread(hGone, [&] { ++ranGone; });
+  }
+  UiGuard First() { return Switch(first); }
+  UiGuard Second() { return Switch(second, &secondAsked); }
+};
+
+struct GuardCase {
+  const char* name;
+  std::function<UiGuard(GuardWorld&)> guard;
+  // On the UI thread, after the step was handed over and before it may run.
+  std::function<void(GuardWorld&)> beforeRun;
+  bool runs;
+  bool asksSecond;
+};
+
+const GuardCase kGuardCases[] = {
+    {"live window", [](GuardWorld& w) { return UiGuard::ForWindow(w.hWnd); }, nullptr, true, false},
+    {"window destroyed before the run", [](GuardWorld& w) { return UiGuard::ForWindow(w.hWnd); },
+     [](GuardWorld& w) { DestroyWindow(w.hWnd); }, false, false},
+    {"no window", [](GuardWorld&) { return UiGuard::ForWindow(nullptr); }, nullptr, false, false},
+    {"live object", [](GuardWorld& w) { return UiGuard::ForObject(std::weak_ptr<int>(w.object)); }, nullptr, true,
+     false},
+    {"object gone before the run", [](GuardWorld& w) { return UiGuard::ForObject(std::weak_ptr<int>(w.object)); },
+     [](GuardWorld& w) { w.object.reset(); }, false, false},
+    {"predicate turned false before the run", [](GuardWorld& w) { return w.First(); },
+     [](GuardWorld& w) { w.first = false; }, false, false},
+    {"both hold", [](GuardWorld& w) { return w.First().And(w.Second()); }, nullptr, true, true},
+    {"second turned false", [](GuardWorld& w) { return w.First().And(w.Second()); },
+     [](GuardWorld& w) { w.second = false; }, false, true},
+    {"first turned false", [](GuardWorld& w) { return w.First().And(w.Second()); },
+     [](GuardWorld& w) { w.first = false; }, false, false},
+    {"always", [](GuardWorld&) { return UiGuard::Always(); }, [](GuardWorld& w) { DestroyWindow(w.hWnd); }, true,
+     false},
+};
+
+// A worker hands a step over, the UI thread changes the world, then serves
+// the queue: the guard is asked there and then, not when the step was handed.
+TEST(UiThread, GuardsAreCheckedOnTheUiThreadJustBeforeTheStepRuns) {
+  for (const GuardCase& c : kGuardCases) {
+    for (const bool waits : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (waits ? " (CallOnUi)" : " (PostToUi)"));
+      GuardWorld world;
+      world.hWnd = CreateTopLevel(world.window);
+      std::atomic<int> ran{0}, ranOffUiThread{0};
+      std::atomic<int> handed{-1};  // what PostToUi or CallOnUi answered
+      const auto step = [&] {
+        ++ran;
+        ranOffUiThread += !UiRuntime::IsUiThread();
+      };
+      std::thread worker([&] {
+        UiGuard guard = c.guard(world);
+        handed = waits ? CallOnUi(guard, step) : PostToUi(std::move(guard), step);
+      });
+      if (waits) {
+        EXPECT_TRUE(WaitForWaitingCalls(1));
+      } else {
+        worker.join();  // a post never waits
+      }
+      if (c.beforeRun) c.beforeRun(world);
+      EXPECT_TRUE(ServeQueuedSteps());
+      if (waits) {
+        EXPECT_TRUE(WaitUntil([&] { return handed != -1; }));
+        worker.join();
+      }
+      EXPECT_EQ(ran, c.runs ? 1 : 0);
+      EXPECT_EQ(ranOffUiThread, 0);
+      EXPECT_EQ(handed, waits ? int{c.runs} : 1);
+      EXPECT_EQ(world.askedOffUiThread, 0);
+      EXPECT_EQ(world.secondAsked > 0, c.asksSecond);
+      if (IsWindow(world.hWnd)) DestroyWindow(world.hWnd);
+    }
+  }
+}
+
+TEST(UiThread, CallOnUiFromAWorkerReturnsOnceTheStepRanWithItsEffectVisible) {
+  std::vector<int> written;  // by the step on the UI thread, then read by the worker
+  std::atomic<bool> done{false}, result{false}, stepOnUiThread{false};
+  std::atomic<std::size_t> seenSize{0};
+  std::atomic<int> seenSum{0};
+  std::thread worker([&] {
+    result = CallOnUi(UiGuard::Always(), [&] {
+      stepOnUiThread = UiRuntime::IsUiThread();
+      for (int i = 1; i <= 1000; ++i) written.push_back(i);
+    });
+    seenSize = written.size();
+    int sum = 0;
+    for (int v : written) sum += v;
+    seenSum = sum;
     done = true;
   });
   EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
   worker.join();
-  EXPECT_TRUE(aliveResult);
-  EXPECT_EQ(ranAlive, 1);
-  EXPECT_EQ(ranOnUi, 1);
-  EXPECT_FALSE(goneResult);
-  EXPECT_EQ(ranGone, 0);
+  EXPECT_TRUE(result);
+  EXPECT_TRUE(stepOnUiThread);
+  EXPECT_EQ(seenSize, 1000u);
+  EXPECT_EQ(seenSum, 500500);
+}
 
-  // On the UI thread a step runs at once; a posted one waits for the queue.
-  bool now = false, later = false;
-  EXPECT_TRUE(RunOnUiThread(nullptr, [&] { now = true; }));
-  PostToUiThread([&] { later = true; });
-  EXPECT_TRUE(now);
-  EXPECT_FALSE(later);
-  EXPECT_TRUE(WaitUntil([&] { return later; }));
+TEST(UiThread, CallOnUiOnTheUiThreadRunsAtOnce) {
+  std::vector<std::string> ran;
+  PostToUi(UiGuard::Always(), [&] { ran.push_back("posted"); });
+  EXPECT_TRUE(CallOnUi(UiGuard::Always(), [&] { ran.push_back("called"); }));
+  EXPECT_FALSE(CallOnUi(UiGuard([] { return false; }), [&] { ran.push_back("refused"); }));
+  EXPECT_EQ(ran, std::vector<std::string>{"called"});  // ahead of the queue
+  // Inside a step of the queue as well: waiting for the queue there would never end.
+  PostToUi(UiGuard::Always(), [&] { CallOnUi(UiGuard::Always(), [&] { ran.push_back("nested"); }); });
+  EXPECT_TRUE(ServeQueuedSteps());
+  EXPECT_EQ(ran, (std::vector<std::string>{"called", "posted", "nested"}));
+}
+
+// A worker waiting for the UI thread when the runtime ends is released with
+// false and its step never runs; one whose step is already running (the end
+// came from inside it) still gets its step's end and true.
+TEST(UiThread, CallersWaitingAtShutdownAreReleasedWithFalse) {
+  std::atomic<bool> stepRan{false};
+  std::atomic<int> queued{-1}, lateCall{-1}, latePost{-1};
+  std::thread worker([&] { queued = CallOnUi(UiGuard::Always(), [&] { stepRan = true; }); });
+  EXPECT_TRUE(WaitForWaitingCalls(1));
+  ReleaseMessageQueue();
+  worker.join();  // would hang if the worker were not released
+  std::thread late([&] {
+    lateCall = CallOnUi(UiGuard::Always(), [&] { stepRan = true; });
+    latePost = PostToUi(UiGuard::Always(), [&] { stepRan = true; });
+  });
+  late.join();
+  StopMessageQueue();
+  StartMessageQueue();
+  EXPECT_TRUE(ServeQueuedSteps());
+  EXPECT_EQ(queued, 0);
+  EXPECT_EQ(lateCall, 0);
+  EXPECT_EQ(latePost, 0);
+  EXPECT_FALSE(stepRan);
+
+  std::atomic<int> running{-1};
+  std::atomic<std::size_t> waitingAfterRelease{0};
+  std::atomic<bool> stepFinished{false};
+  std::thread inside([&] {
+    running = CallOnUi(UiGuard::Always(), [&] {
+      ReleaseMessageQueue();
+      waitingAfterRelease = WaitingCallCount();  // its caller still waits for it
+      stepFinished = true;
+    });
+  });
+  EXPECT_TRUE(WaitUntil([&] { return running != -1; }));
+  inside.join();
+  EXPECT_EQ(running, 1);
+  EXPECT_EQ(waitingAfterRelease, 1u);
+  EXPECT_TRUE(stepFinished);
+  StopMessageQueue();
+  StartMessageQueue();
+}
+
+TEST(UiThread, StepsRunInTheOrderTheyWereHandedOver) {
+  std::vector<std::string> ran;  // UI thread only
+  auto note = [&ran](std::string what) { return [&ran, what] { ran.push_back(what); }; };
+  std::vector<std::string> expected;
+  for (int i = 0; i < 20; ++i) {
+    EXPECT_TRUE(PostToUi(UiGuard::Always(), note("ui" + std::to_string(i))));
+    expected.push_back("ui" + std::to_string(i));
+  }
+  std::atomic<bool> done{false};
+  std::thread worker([&] {
+    for (int i = 0; i < 20; ++i) PostToUi(UiGuard::Always(), note("before" + std::to_string(i)));
+    PostToUi(UiGuard([] { return false; }), note("dropped"));
+    CallOnUi(UiGuard::Always(), note("call"));
+    for (int i = 0; i < 20; ++i) PostToUi(UiGuard::Always(), note("after" + std::to_string(i)));
+    done = true;
+  });
+  EXPECT_TRUE(WaitUntil([&] { return done.load(); }));
+  worker.join();
+  EXPECT_TRUE(ServeQueuedSteps());
+  for (int i = 0; i < 20; ++i) expected.push_back("before" + std::to_string(i));
+  expected.push_back("call");
+  for (int i = 0; i < 20; ++i) expected.push_back("after" + std::to_string(i));
+  EXPECT_EQ(ran, expected);
+}
+
+TEST(UiLatest, AWorkerPublishesWithoutWaitingAndTheNewestValueArrives) {
+  std::vector<int> applied;  // UI thread only
+  UiLatest<int> latest(UiGuard::Always(), [&](const int& value) { applied.push_back(value); });
+  constexpr int kLast = 10000;
+  std::atomic<bool> published{false};
+  std::thread worker([&] {
+    for (int i = 1; i <= kLast; ++i) latest.Publish(i);
+    published = true;
+  });
+  // The UI thread does not serve its queue meanwhile: a Publish that waited
+  // for it would never end.
+  const bool finishedUnserved = WaitWithoutServing([&] { return published.load(); });
+  EXPECT_TRUE(finishedUnserved);
+  if (!finishedUnserved) WaitUntil([&] { return published.load(); });  // let the worker end
+  worker.join();
+  EXPECT_TRUE(applied.empty());
+  EXPECT_TRUE(ServeQueuedSteps());
+  EXPECT_EQ(applied, std::vector<int>{kLast});  // one delivery for the whole burst
+}
+
+TEST(UiLatest, PublishingAfterADeliveryDeliversAgain) {
+  std::vector<int> applied;
+  UiLatest<int> latest(UiGuard::Always(), [&](const int& value) { applied.push_back(value); });
+  latest.Publish(1);
+  EXPECT_TRUE(ServeQueuedSteps());
+  latest.Publish(2);
+  latest.Publish(3);
+  EXPECT_TRUE(ServeQueuedSteps());
+  std::thread worker([&] { latest.Publish(4); });
+  worker.join();
+  EXPECT_TRUE(ServeQueuedSteps());
+  EXPECT_EQ(applied, (std::vector<int>{1, 3, 4}));
+}
+
+TEST(UiLatest, ValuesPublishedWhileTheGuardFailsAreDroppedAndLaterOnesArrive) {
+  std::atomic<bool> open{false};
+  std::vector<int> applied;
+  UiLatest<int> latest(UiGuard([&] { return open.load(); }), [&](const int& value) { applied.push_back(value); });
+  latest.Publish(1);
+  EXPECT_TRUE(ServeQueuedSteps());
+  EXPECT_TRUE(applied.empty());
+  open = true;
+  latest.Publish(2);
+  EXPECT_TRUE(ServeQueuedSteps());
+  EXPECT_EQ(applied, std::vector<int>{2});
+}
+
+TEST(UiLatest, DestroyedWithADeliveryQueuedItAppliesNothing) {
+  std::vector<int> applied;
+  auto latest = std::make_unique<UiLatest<int>>(UiGuard::Always(), [&](const int& value) { applied.push_back(value); });
+  latest->Publish(1);
+  latest.reset();
+  EXPECT_TRUE(ServeQueuedSteps());
+  EXPECT_TRUE(applied.empty());
+}
+
+// A delivery the runtime drops without running it, because it refused the
+// post or stopped with it queued, must not keep later values from arriving.
+TEST(UiLatest, ADeliveryDroppedByTheRuntimeDoesNotBlockLaterOnes) {
+  for (const bool queuedBeforeTheEnd : {false, true}) {
+    SCOPED_TRACE(queuedBeforeTheEnd ? "queued, then stopped" : "refused");
+    std::vector<int> applied;
+    UiLatest<int> latest(UiGuard::Always(), [&](const int& value) { applied.push_back(value); });
+    if (queuedBeforeTheEnd) latest.Publish(1);
+    ReleaseMessageQueue();
+    if (!queuedBeforeTheEnd) latest.Publish(1);
+    StopMessageQueue();
+    StartMessageQueue();
+    latest.Publish(2);
+    EXPECT_TRUE(ServeQueuedSteps());
+    EXPECT_EQ(applied, std::vector<int>{2});
+  }
 }
 
 TEST(WindowRuntime, MessageBoxHookGetsTextAndCaptionFromWorkers) {
@@ -403,7 +659,7 @@ TEST(WindowRuntime, MessageBoxShowsOverItsOwnerAndEndsWithTheQuitMessage) {
   QString title, text;
   QWidget* parent = nullptr;
   LoopGuard guard;
-  PostToUiThread([&] {
+  PostToUi(UiGuard::Always(), [&] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
       title = box->windowTitle();
       text = box->text();

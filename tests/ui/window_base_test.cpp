@@ -11,8 +11,8 @@
 #include "window/skin_assert.h"
 #include "window/skinned_dialog.h"
 #include "tests/support/click_control.h"
-#include "ui/runtime/threads.h"
 #include "ui/runtime/ui_runtime.h"
+#include "ui/runtime/ui_thread.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ class GuanbiDialog : public ConfirmDialog {
 
 // Runs `dialog` modally over no owner and clicks `button` once it is up.
 UINT AnswerOf(SkinnedDialog& dialog, const std::string& button) {
-  PostToUiThread([&dialog, button] { ClickControl(dialog.GetHWND(), button); });
+  PostToUi(UiGuard::Always(), [&dialog, button] { ClickControl(dialog.GetHWND(), button); });
   return dialog.ShowModalOver(nullptr);
 }
 
@@ -57,7 +57,7 @@ TEST_F(WindowBaseTest, ConfirmOrCancelAnswersByButton) {
 
 TEST_F(WindowBaseTest, CloseOnGuanbiClosesWithOneAndIgnoresOtherButtons) {
   GuanbiDialog dialog;
-  PostToUiThread([&dialog] {
+  PostToUi(UiGuard::Always(), [&dialog] {
     ClickControl(dialog.GetHWND(), "queding");
     ClickControl(dialog.GetHWND(), "guanbi");
   });
@@ -70,7 +70,7 @@ TEST_F(WindowBaseTest, ModalDialogDisablesItsOwnerWhileUp) {
   owner.ShowWindow(true);
   ConfirmDialog dialog;
   bool ownerEnabledDuring = true;
-  PostToUiThread([&] {
+  PostToUi(UiGuard::Always(), [&] {
     ownerEnabledDuring = ::IsWindowEnabled(owner.GetHWND()) != FALSE;
     ClickControl(dialog.GetHWND(), "queding");
   });
@@ -109,7 +109,7 @@ TEST_F(WindowBaseTest, PanelIsPlacedHiddenAndItsDestructionEndsTheLoop) {
   EXPECT_EQ(rc.top, origin.y);
   EXPECT_EQ(rc.Width(), 200);  // the skin's size
 
-  PostToUiThread([&main] { ::DestroyWindow(main.GetHWND()); });
+  PostToUi(UiGuard::Always(), [&main] { ::DestroyWindow(main.GetHWND()); });
   UiRuntime::RunMessageLoop();  // returns only through the quit message
   EXPECT_TRUE(deleted);
   EXPECT_FALSE(::IsWindow(hPanel));

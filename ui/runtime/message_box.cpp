@@ -9,7 +9,7 @@
 
 #include "ui/runtime/message_queue.h"
 #include "ui/runtime/native_host.h"
-#include "ui/runtime/threads.h"
+#include "ui/runtime/ui_thread.h"
 #include "ui/runtime/win_messages.h"
 
 namespace {
@@ -43,12 +43,12 @@ void ShowBox(HWND owner, const std::string& text, const std::string& caption) {
 }  // namespace
 
 int MessageBox(HWND owner, const std::string& text, const std::string& caption) {
-  RunOnUiThread(nullptr, [&] { ShowBox(owner, text, caption); });
+  CallOnUi(UiGuard::Always(), [&] { ShowBox(owner, text, caption); });
   return IDOK;
 }
 
 void PostMessageBox(const std::string& text, const std::string& caption) {
-  PostToUiThread([text, caption] { ShowBox(nullptr, text, caption); });
+  PostToUi(UiGuard::Always(), [text, caption] { ShowBox(nullptr, text, caption); });
 }
 
 void SetMessageBoxHook(Hook hook) {

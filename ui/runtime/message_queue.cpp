@@ -38,9 +38,11 @@ class Dispatcher : public QObject {
 };
 
 // A worker's call waiting for the UI thread. `finished` is set when the task
-// ran (`ran`) or when the queue released the caller.
+// ran (`ran`) or when the queue released the caller. A task that has started
+// runs to its end before its caller goes on: it may use the caller's stack.
 struct PendingCall {
   const std::function<void()>* task = nullptr;
+  bool started = false;
   bool finished = false;
   bool ran = false;
 };
@@ -70,6 +72,7 @@ void RunPendingCall(const std::shared_ptr<PendingCall>& call) {
   {
     std::lock_guard lock(g_mutex);
     if (call->finished) return;  // released at shutdown: the caller has gone on
+    call->started = true;
   }
   (*call->task)();
   {
@@ -92,8 +95,13 @@ void ReleaseMessageQueue() {
   {
     std::lock_guard lock(g_mutex);
     g_receiver = nullptr;
-    for (const auto& call : g_waiting) call->finished = true;
-    g_waiting.clear();
+    // A call already running on the UI thread (the release came from inside
+    // it) still finishes normally; every other caller goes on at once.
+    std::erase_if(g_waiting, [](const std::shared_ptr<PendingCall>& call) {
+      if (call->started) return false;
+      call->finished = true;
+      return true;
+    });
   }
   g_finished.notify_all();
 }
@@ -108,6 +116,11 @@ void StopMessageQueue() {
 }
 
 bool IsMessageQueueThread() { return g_uiThread.load() == std::this_thread::get_id(); }
+
+std::size_t WaitingCallCount() {
+  std::lock_guard lock(g_mutex);
+  return g_waiting.size();
+}
 
 bool PostUiTask(std::function<void()> task) {
   std::lock_guard lock(g_mutex);

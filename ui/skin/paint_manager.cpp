@@ -10,7 +10,7 @@
 #include <set>
 
 #include "ui/runtime/native_host.h"
-#include "ui/runtime/threads.h"
+#include "ui/runtime/ui_thread.h"
 #include "ui/runtime/window.h"
 #include "ui/skin/button.h"
 #include "ui/skin/paint_context.h"
@@ -71,10 +71,10 @@ bool IsWithin(const CControlUI* control, const CControlUI* root) {
 
 }  // namespace
 
-CPaintManagerUI::CPaintManagerUI() : m_alive(std::make_shared<bool>(true)) {}
+CPaintManagerUI::CPaintManagerUI() = default;
 
 CPaintManagerUI::~CPaintManagerUI() {
-  *m_alive = false;
+  m_lifetime.reset();  // from here on, everything that checks sees a destroyed manager
   Init(nullptr);
   CControlUI* root = m_pRoot;
   m_pRoot = m_pFocus = m_pEventHover = m_pEventClick = nullptr;
@@ -193,10 +193,10 @@ void CPaintManagerUI::SendNotify(TNotifyUI& msg) {
   msg.ptMouse = m_ptLastMousePos;
   msg.dwTimestamp = Now();
   // A notifier may remove notifiers, or end the window and this manager.
-  const std::shared_ptr<bool> alive = m_alive;
+  const std::weak_ptr<Lifetime> alive = Alive();
   const std::vector<INotifyUI*> notifiers = m_notifiers;
   for (INotifyUI* notifier : notifiers) {
-    if (!*alive) return;
+    if (alive.expired()) return;
     if (std::find(m_notifiers.begin(), m_notifiers.end(), notifier) != m_notifiers.end()) notifier->Notify(msg);
   }
 }
@@ -227,18 +227,18 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
 }
 
 void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  const std::shared_ptr<bool> alive = m_alive;
+  const std::weak_ptr<Lifetime> alive = Alive();
   POINT pt{GetXLParam(lParam), GetYLParam(lParam)};
   auto send = [&](CControlUI* control, int type) {
     SendEvent(control, type, pt, wParam, lParam);
-    return *alive;
+    return !alive.expired();
   };
   switch (uMsg) {
     case WM_MOUSEMOVE: {
       m_ptLastMousePos = pt;
       CControlUI* hover = FindControl(pt);
       SetHot(hover && hover->IsEnabled() ? hover : nullptr, pt);
-      if (!*alive) return;
+      if (alive.expired()) return;
       if (m_pEventClick) {
         send(m_pEventClick, UIEVENT_MOUSEMOVE);
       } else if (m_pEventHover) {
@@ -255,7 +255,7 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       m_pEventClick = control;
       control->SetFocus();
       // Focus handlers may have removed the control.
-      if (*alive && m_pEventClick == control) send(control, UIEVENT_BUTTONDOWN);
+      if (!alive.expired() && m_pEventClick == control) send(control, UIEVENT_BUTTONDOWN);
       break;
     }
     case WM_LBUTTONUP: {
@@ -284,12 +284,12 @@ void CPaintManagerUI::SetHot(CControlUI* control, POINT pt) {
 // again or destroyed the window meanwhile.
 void CPaintManagerUI::MoveMark(CControlUI*& mark, CControlUI* control, int leave, int enter, POINT pt) {
   if (control == mark) return;
-  const std::shared_ptr<bool> alive = m_alive;
+  const std::weak_ptr<Lifetime> alive = Alive();
   CControlUI* old = mark;
   mark = control;
   if (old) {
     SendEvent(old, leave, pt);
-    if (!*alive) return;
+    if (alive.expired()) return;
   }
   if (control && mark == control) SendEvent(control, enter, pt);
 }
@@ -335,8 +335,8 @@ void CPaintManagerUI::Paint(const PaintRequest& request) {
   if (m_bFirstLayout) {
     // The window is up once it has been painted: tell it after this paint.
     m_bFirstLayout = false;
-    PostToUiThread([alive = m_alive, this] {
-      if (*alive && m_pRoot) SendNotify(m_pRoot, DUI_MSGTYPE_WINDOWINIT);
+    PostToUi(UiGuard::ForObject(Alive()), [this] {
+      if (m_pRoot) SendNotify(m_pRoot, DUI_MSGTYPE_WINDOWINIT);
     });
   }
 }
@@ -394,9 +394,7 @@ void CPaintManagerUI::AddDelayedCleanup(CControlUI* control) {
   m_delayedCleanup.push_back(control);
   if (m_cleanupPosted) return;
   m_cleanupPosted = true;
-  PostToUiThread([alive = m_alive, this] {
-    if (*alive) FlushDelayedCleanup();
-  });
+  PostToUi(UiGuard::ForObject(Alive()), [this] { FlushDelayedCleanup(); });
 }
 
 void CPaintManagerUI::FlushDelayedCleanup() {

@@ -129,5 +129,10 @@ class CPaintManagerUI {
   POINT m_ptLastMousePos;
   bool m_bUpdateNeeded = true;
   bool m_bFirstLayout = true;
-  std::shared_ptr<bool> m_alive;  // lets posted work notice a destroyed manager
+  // Lives exactly as long as this manager. Posted work is guarded by its
+  // weak_ptr, and code that hands control to notifiers or controls (which may
+  // end the window and this manager) checks the weak_ptr before going on.
+  struct Lifetime {};
+  std::shared_ptr<Lifetime> m_lifetime = std::make_shared<Lifetime>();
+  std::weak_ptr<Lifetime> Alive() const { return m_lifetime; }
 };
