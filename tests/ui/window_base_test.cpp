@@ -5,14 +5,14 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/click_control.h"
+#include "ui/runtime/ui_runtime.h"
+#include "ui/runtime/ui_thread.h"
 #include "window/child_panel.h"
 #include "window/close_buttons.h"
 #include "window/popup_menu.h"
 #include "window/skin_assert.h"
 #include "window/skinned_dialog.h"
-#include "tests/support/click_control.h"
-#include "ui/runtime/ui_runtime.h"
-#include "ui/runtime/ui_thread.h"
 
 namespace {
 
