@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <mutex>
 #include <string>
 
 #include "flow/login_session.h"
@@ -55,6 +56,12 @@ class MainWindowTest : public ::testing::Test {
   }
 
   void SetUp() override {
+    // Settings of this test's start only: the data root follows its sandbox.
+    AppSession& session = AppSession::Instance();
+    {
+      std::lock_guard lock(session.configLock);
+      session.configDoc = Json::Value();
+    }
     ::ShowWindow(*main_, SW_SHOWNORMAL);
     main_->PaintManager().UpdateLayout();
   }
@@ -73,8 +80,10 @@ class MainWindowTest : public ::testing::Test {
     outcome.loginMode = mode;
     CommitLogin(outcome);
   }
-  // Logs in online through the login window's controls.
+  // Logs in online through the login window's controls, from the login
+  // window as a logout leaves it.
   static void LogInOnline(const std::string& name, const std::string& password) {
+    ::LogOut();
     login_->PaintManager().FindControl("accountedit")->SetText(name);
     login_->PaintManager().FindControl("pwdedit")->SetText(password);
     ClickControl(*login_, "denglu");
