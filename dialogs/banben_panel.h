@@ -1,5 +1,6 @@
 #pragma once
 // The version dialog: its skin tells the version; "guanbi" closes it.
+// UI thread only.
 
 #include "window/skinned_dialog.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // The about dialog: "women" opens the school's home page in the browser,
-// "guanbi" closes it.
+// "guanbi" closes it. UI thread only.
 
 #include "window/skinned_dialog.h"
 

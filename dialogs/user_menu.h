@@ -1,7 +1,7 @@
 #pragma once
 // The user menu under the main window's menu button: "btn1" asks the main
 // window for the about dialog, "btn2" for the version dialog. Any click closes
-// it, and so does the loss of the focus.
+// it, and so does the loss of the focus. UI thread only.
 
 #include "window/popup_menu.h"
 

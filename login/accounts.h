@@ -4,6 +4,7 @@
 // that logged in online with its password ("lixiandenglu") and user id
 // ("lixiandengluid"). Passwords are stored protected (protect_secret.h).
 // Callers hold the settings lock.
+// Any thread (the login worker and the UI thread), under the settings lock.
 
 #include <optional>
 #include <string>

@@ -3,7 +3,7 @@
 // encrypted with an authenticated secret-key cipher under a key of this user
 // (a 32-byte file in $XDG_CONFIG_HOME/orvik-player/, made on first use,
 // readable by the user only) and stored as the Base64 text of the random
-// nonce followed by the cipher text.
+// nonce followed by the cipher text. Any thread.
 
 #include <optional>
 #include <string>

@@ -1,5 +1,5 @@
 #pragma once
-// Web pages of the school open in the user's default browser.
+// Web pages of the school open in the user's default browser. Any thread.
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The service's login cookies: kept in memory for the life of the process,
-// never on disk, shared by every request and guarded by one lock.
+// never on disk, shared by every request and guarded by one lock. Any thread.
 
 #include <curl/curl.h>
 

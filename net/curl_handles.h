@@ -1,5 +1,6 @@
 #pragma once
 // Owners of libcurl's transfer handles and string lists.
+// A handle belongs to one thread at a time.
 
 #include <curl/curl.h>
 

@@ -7,6 +7,7 @@
 // transfer that fails (no connection, no byte for the stall limit, cut short)
 // leaves an empty file; an HTTP error status keeps the body it came with.
 // Every routine returns 0: callers judge the answer by what it holds.
+// Any thread.
 
 #include <cstdint>
 #include <string>

@@ -11,6 +11,7 @@
 // A value must be an http:// or https:// URL (the scheme in any letter case)
 // without blanks; a final "/" of a host is dropped, since the paths of the
 // requests begin with one.
+// Any thread; the settings are loaded once, before the first window.
 
 #include <string>
 

@@ -5,6 +5,7 @@
 // into the URL, on the API host of service_hosts.h.
 //
 // An answer is a JSON object whose integer member "s" is 10006 on success.
+// Any thread.
 
 #include <string>
 

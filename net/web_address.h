@@ -1,6 +1,6 @@
 #pragma once
 // Web addresses: the one rule for what the program takes as a web page or
-// a service host, and hands to the browser.
+// a service host, and hands to the browser. Any thread.
 
 #include <string_view>
 

@@ -2,6 +2,7 @@
 // The program's JSON documents on disk: settings, saved service answers,
 // download lists and history. Every file holds the styled JSON text passed
 // through ScrambleText.
+// Any thread; the caller holds the lock of the document it reads or writes.
 
 #include <functional>
 #include <string>

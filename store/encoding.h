@@ -4,7 +4,7 @@
 // service speaks UTF-8; the download engine takes UTF-16. These functions are
 // the named edges where text enters or leaves: with UTF-8 inside, valid UTF-8
 // passes through unchanged and a byte sequence that is not UTF-8 becomes the
-// replacement character U+FFFD.
+// replacement character U+FFFD. Any thread.
 
 #include <string>
 

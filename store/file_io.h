@@ -1,5 +1,6 @@
 #pragma once
 // Whole-file reads and crash-safe whole-file writes of the document store.
+// Any thread.
 
 #include <string>
 #include <string_view>

@@ -2,6 +2,7 @@
 // The keys of the settings document (configDoc): each key's member name, the
 // text that stands for it while unset and the texts it may hold. Every use of
 // a settings key goes through this table, so no key name is written twice.
+// Any thread; the caller holds configLock while it reads configDoc.
 
 #include <string>
 

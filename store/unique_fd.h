@@ -1,6 +1,7 @@
 #pragma once
 // The one owner of a file descriptor: it closes the descriptor when it goes
 // out of scope, so no return path can leak one.
+// One owner, one thread at a time.
 
 #include <unistd.h>
 

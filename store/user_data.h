@@ -1,6 +1,7 @@
 #pragma once
 // The data part of the main window's initialisation after each login: the
 // per-user folder, the setting defaults and the per-user documents.
+// UI thread only.
 
 #include "store/app_session.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 // Where the per-user data folders lie and how they are made. They hold the
-// downloads, the history and crash reports, so they are owner-only.
+// downloads, the history and crash reports, so they are owner-only. Any thread.
 
 #include <string>
 

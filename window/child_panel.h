@@ -2,6 +2,7 @@
 // Child panels: pages and strips of the main window, created once with it,
 // shown and hidden, never re-created. Destroying a panel (which happens when
 // the main window goes) posts the quit message and so ends the program.
+// UI thread only.
 
 #include <string>
 

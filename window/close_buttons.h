@@ -1,6 +1,6 @@
 #pragma once
 // Shared click handling of dialogs: which button closes the dialog, and with
-// which answer for the opener (the value ShowModal returns).
+// which answer for the opener (the value ShowModal returns). UI thread only.
 
 #include <span>
 

@@ -1,6 +1,7 @@
 #pragma once
 // Popup menus: small skinned windows that open next to a button of their
 // owner, close as soon as they lose the focus and delete themselves.
+// UI thread only.
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #pragma once
 // The report of a window whose skin did not load. The window goes on empty.
+// UI thread only.
 
 #include <functional>
 #include <string>

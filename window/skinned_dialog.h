@@ -2,6 +2,7 @@
 // Dialogs: top-level skinned windows shown modally over the window that opens
 // them (the login window shares their message handling but is not modal).
 // They load their skin themselves on WM_CREATE and have no system frame.
+// UI thread only.
 
 #include <source_location>
 #include <string>
