@@ -17,6 +17,7 @@ packages=(
   libgtest-dev libbenchmark-dev     # tests and benchmarks
   fonts-wqy-microhei                # Chinese text
   xdg-utils                         # opens the school's pages in the default browser
+  locales                           # the GBK locale that the encoding test builds
   xvfb xauth xdotool                # end-to-end tests in a virtual X server
 )
 
