@@ -9,6 +9,8 @@
 
 #include <array>
 #include <atomic>
+#include <deque>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -56,6 +58,15 @@ class AppSession {
   Json::Value historyDoc;      // "history"
   // Transfers that may run at once. Any thread, under taskLock.
   int maxDownloadTasks = 8;
+  // The download tasks: lesson records (store/lesson_record.h) being
+  // transferred now and those queued behind them, matched by the text of
+  // their "courseid". Any thread, under taskLock; changed by the download
+  // engine, read by the pages that show a lesson's state.
+  std::deque<std::shared_ptr<Json::Value>> runningTasks;
+  std::deque<std::shared_ptr<Json::Value>> waitingTasks;
+  // Set while a download request runs; meanwhile the buttons that change
+  // tasks do nothing. Any thread, without a lock.
+  std::atomic<bool> downloadRequestBusy{false};
   // Guards the download documents and the download lists; recursive.
   std::recursive_mutex taskLock;
 

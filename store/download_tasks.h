@@ -1,0 +1,38 @@
+#pragma once
+// What the download task store says about one lesson: its state and its
+// progress, read from the download documents and task lists of the session.
+// Only reads: no lookup adds a member to a document, and a document that is
+// null or no object counts as empty.
+// Any thread; each function takes taskLock itself (it is recursive, so a
+// caller may already hold it).
+
+#include <optional>
+#include <string>
+
+class AppSession;
+
+// A lesson's download state, in the order the pages rank them.
+enum TaskState : int {
+  kTaskNone = 0,        // never downloaded and not queued
+  kTaskPaused = 1,      // partly downloaded ("downloading"), not queued
+  kTaskWaiting = 2,     // queued behind the running transfers
+  kTaskRunning = 3,     // being transferred
+  kTaskDownloaded = 4,  // complete ("downloaded")
+};
+
+// The state of the lesson `courseid` of chapter `chapterid` of class
+// `classid`; the first that holds wins: downloaded when downloadedDoc has
+// classid -> chapterid -> courseid; running when a running task's courseid is
+// `courseid`; waiting when a waiting task's is; paused when downloadingDoc has
+// classid -> chapterid -> courseid; none otherwise. An entry that is null
+// counts as missing; a task that is null, no object or without a courseid
+// text matches no lesson.
+int LessonDownloadState(AppSession& session, const std::string& courseid, const std::string& chapterid,
+                        const std::string& classid);
+
+// The percentage downloaded of that lesson, from "currentsize" and
+// "totalsize" of its entry in downloadingDoc: current * 100 / total,
+// truncated and clamped to 0..100. nullopt when there is no entry, either
+// size is not a string of a decimal 64-bit integer or the total is 0.
+std::optional<int> DownloadPercent(AppSession& session, const std::string& courseid, const std::string& chapterid,
+                                   const std::string& classid);

@@ -1,0 +1,86 @@
+#include "store/lesson_record.h"
+
+#include <memory>
+
+#include <json/reader.h>
+
+#include "store/documents.h"
+#include "store/json_read.h"
+
+namespace {
+
+// The members every record has; "downtf" is optional.
+constexpr const char* kRecordKeys[] = {
+    "classid",   "teacherid",   "chapterid",  "courseid", "url0",    "url1",        "url2",      "saveas",
+    "classname", "chaptername", "coursename", "orders",   "clarity", "currentsize", "totalsize",
+};
+constexpr const char* kDownloadFlagKey = "downtf";
+
+// Parses the whole of `text`; anything after the value makes it no record.
+bool ParseWholeText(const std::string& text, Json::Value& value) {
+  Json::CharReaderBuilder builder;
+  builder["collectComments"] = false;
+  builder["failIfExtra"] = true;
+  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+  return reader->parse(text.data(), text.data() + text.size(), &value, nullptr);
+}
+
+std::string NumberText(const Json::Value& owner, const char* key) { return std::to_string(ReadNumber(owner, key)); }
+
+}  // namespace
+
+Json::Value MakeLessonRecord(const LessonPlace& place, const std::string& userFolder, const std::string& clarity,
+                             bool withDownloadFlag) {
+  const std::string courseId = NumberText(place.lesson, "dCourseId");
+  Json::Value record(Json::objectValue);
+  record["classid"] = NumberText(place.edition, "myClassId");
+  record["teacherid"] = NumberText(place.teacher, "teacherId");
+  record["chapterid"] = NumberText(place.chapter, "id");
+  record["courseid"] = courseId;
+  record["url0"] = ReadText(place.lesson, "freelistenUrl");
+  record["url1"] = ReadText(place.lesson, "chaoqingUrl");
+  record["url2"] = ReadText(place.lesson, "liuchangUrl");
+  record["saveas"] = userFolder + courseId;
+  record["classname"] = ReadText(place.edition, "myClassName");
+  record["chaptername"] = ReadText(place.chapter, "chapterName");
+  record["coursename"] = ReadText(place.lesson, "subject");
+  record["orders"] = ReadText(place.lesson, "orders");
+  record["clarity"] = clarity;
+  record["currentsize"] = "0";
+  record["totalsize"] = "0";
+  if (withDownloadFlag) record[kDownloadFlagKey] = NumberText(place.edition, "downtf");
+  return record;
+}
+
+Json::Value ClassLessonRecords(const Json::Value& courseDetail, const std::string& userFolder,
+                               const std::string& clarity) {
+  Json::Value records(Json::arrayValue);
+  for (const Json::Value& edition : ReadArray(courseDetail, "list")) {
+    if (!ReadId(edition, "myClassId")) continue;
+    for (const Json::Value& teacher : ReadArray(edition, "teacherDetail")) {
+      if (!ReadId(teacher, "teacherId")) continue;
+      for (const Json::Value& chapter : ReadArray(teacher, "chapterList")) {
+        if (!ReadId(chapter, "id")) continue;
+        for (const Json::Value& lesson : ReadArray(chapter, "detailList")) {
+          if (!ReadId(lesson, "dCourseId")) continue;
+          records.append(MakeLessonRecord({edition, teacher, chapter, lesson}, userFolder, clarity, false));
+        }
+      }
+    }
+  }
+  return records;
+}
+
+std::string LessonRecordText(const Json::Value& record) { return StyledText(record); }
+
+std::optional<Json::Value> ParseLessonRecord(const std::string& text) {
+  Json::Value record;
+  if (!ParseWholeText(text, record) || !record.isObject()) return std::nullopt;
+  for (const char* key : kRecordKeys) {
+    const Json::Value* member = FindMember(record, key);
+    if (member == nullptr || !member->isString()) return std::nullopt;
+  }
+  const Json::Value* flag = FindMember(record, kDownloadFlagKey);
+  if (flag != nullptr && !flag->isString()) return std::nullopt;
+  return record;
+}

@@ -1,0 +1,159 @@
+// The download task query: a lesson's state from the download documents and
+// task lists, and its progress.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "store/app_session.h"
+#include "store/documents.h"
+#include "store/download_tasks.h"
+
+namespace {
+
+Json::Value Parse(const std::string& text) {
+  Json::Value value;
+  EXPECT_TRUE(ParseDocumentText(text, value)) << text;
+  return value;
+}
+
+std::shared_ptr<Json::Value> Task(const std::string& text) { return std::make_shared<Json::Value>(Parse(text)); }
+
+// Lesson 52 of chapter 400 of class 7.
+const Json::Value kLessonDoc = Parse(R"({"7": {"400": {"52": {"courseid": "52"}}}})");
+const char* const kTaskText = R"({"courseid": "52", "chapterid": "400", "classid": "7"})";
+
+int StateOf52(AppSession& session) { return LessonDownloadState(session, "52", "400", "7"); }
+
+TEST(DownloadTasks, StateTakesTheFirstThatHolds) {
+  const struct {
+    bool downloaded, running, waiting, downloading;
+    int state;
+  } cases[] = {
+      {false, false, false, false, kTaskNone},
+      {false, false, false, true, kTaskPaused},
+      {false, false, true, false, kTaskWaiting},
+      {false, true, false, false, kTaskRunning},
+      {true, false, false, false, kTaskDownloaded},
+      // Precedence: downloaded, running, waiting, paused.
+      {true, true, true, true, kTaskDownloaded},
+      {true, false, false, true, kTaskDownloaded},
+      {false, true, true, true, kTaskRunning},
+      {false, false, true, true, kTaskWaiting},
+  };
+  for (const auto& c : cases) {
+    AppSession session;
+    if (c.downloaded) session.downloadedDoc = kLessonDoc;
+    if (c.downloading) session.downloadingDoc = kLessonDoc;
+    // Another lesson's task before the matching one, so the whole list is searched.
+    if (c.running) session.runningTasks = {Task(R"({"courseid": "53"})"), Task(kTaskText)};
+    if (c.waiting) session.waitingTasks = {Task(R"({"courseid": "53"})"), Task(kTaskText)};
+    EXPECT_EQ(StateOf52(session), c.state) << c.downloaded << c.running << c.waiting << c.downloading;
+  }
+}
+
+TEST(DownloadTasks, DocumentsMatchClassChapterAndLesson) {
+  AppSession session;
+  session.downloadedDoc = kLessonDoc;
+  session.downloadingDoc = kLessonDoc;
+  EXPECT_EQ(LessonDownloadState(session, "52", "400", "7"), kTaskDownloaded);
+  EXPECT_EQ(LessonDownloadState(session, "52", "401", "7"), kTaskNone);
+  EXPECT_EQ(LessonDownloadState(session, "52", "400", "8"), kTaskNone);
+  EXPECT_EQ(LessonDownloadState(session, "5", "400", "7"), kTaskNone);
+  EXPECT_EQ(LessonDownloadState(session, "", "", ""), kTaskNone);
+}
+
+TEST(DownloadTasks, TasksMatchByTheTextOfTheirCourseId) {
+  const struct {
+    const char* task;  // nullptr: an empty pointer
+    const char* courseid;
+    bool matches;
+  } cases[] = {
+      {kTaskText, "52", true},
+      {R"({"courseid": 52})", "52", true},  // a number counts as its text
+      {R"({"courseid": "52", "classid": "9"})", "52", true},
+      {R"({"courseid": "520"})", "52", false},
+      {R"({"courseid": ["52"]})", "52", false},
+      {R"({"classid": "52"})", "52", false},
+      {R"({})", "", false},
+      {R"({"courseid": null})", "", false},
+      {R"(["52"])", "52", false},
+      {"null", "", false},
+      {R"("52")", "52", false},
+      {nullptr, "52", false},
+  };
+  for (const auto& c : cases) {
+    AppSession session;
+    const auto task = c.task != nullptr ? Task(c.task) : nullptr;
+    session.runningTasks = {task};
+    EXPECT_EQ(LessonDownloadState(session, c.courseid, "400", "7"), c.matches ? kTaskRunning : kTaskNone)
+        << (c.task ? c.task : "empty pointer");
+    session.runningTasks.clear();
+    session.waitingTasks = {task};
+    EXPECT_EQ(LessonDownloadState(session, c.courseid, "400", "7"), c.matches ? kTaskWaiting : kTaskNone)
+        << (c.task ? c.task : "empty pointer");
+  }
+}
+
+TEST(DownloadTasks, DamagedDocumentsCountAsEmptyAndStayUnchanged) {
+  for (const char* text :
+       {"null", R"([{"7": {"400": {"52": {}}}}])", R"("7")", "7", R"({"7": 5})", R"({"7": ["400"]})",
+        R"({"7": {"400": null}})", R"({"7": {"400": ["52"]}})", R"({"7": {"400": {"52": null}}})", R"({"7": null})"}) {
+    AppSession session;
+    session.downloadedDoc = Parse(text);
+    session.downloadingDoc = Parse(text);
+    EXPECT_EQ(StateOf52(session), kTaskNone) << text;
+    EXPECT_EQ(DownloadPercent(session, "52", "400", "7"), std::nullopt) << text;
+    // The lookups add no member, not even to a null document.
+    EXPECT_EQ(session.downloadedDoc, Parse(text)) << text;
+    EXPECT_EQ(session.downloadingDoc, Parse(text)) << text;
+  }
+}
+
+TEST(DownloadTasks, Percent) {
+  const struct {
+    const char* entry;
+    std::optional<int> percent;
+  } cases[] = {
+      {R"({"currentsize": "30", "totalsize": "100"})", 30},
+      {R"({"currentsize": "1", "totalsize": "3"})", 33},
+      {R"({"currentsize": "2", "totalsize": "3"})", 66},
+      {R"({"currentsize": "0", "totalsize": "100"})", 0},
+      {R"({"currentsize": "100", "totalsize": "100"})", 100},
+      {R"({"currentsize": "150", "totalsize": "100"})", 100},
+      {R"({"currentsize": "-5", "totalsize": "100"})", 0},
+      {R"({"currentsize": "5", "totalsize": "-100"})", 0},
+      // Sizes whose product with 100 leaves 64 bits.
+      {R"({"currentsize": "9000000000000000000", "totalsize": "9223372036854775807"})", 97},
+      {R"({"currentsize": "9223372036854775807", "totalsize": "9223372036854775807"})", 100},
+      {R"({"currentsize": "-9223372036854775808", "totalsize": "-1"})", 100},
+      {R"({"currentsize": "5", "totalsize": "0"})", std::nullopt},
+      {R"({"currentsize": "5", "totalsize": "9223372036854775808"})", std::nullopt},
+      {R"({"currentsize": "abc", "totalsize": "100"})", std::nullopt},
+      {R"({"currentsize": "12x", "totalsize": "100"})", std::nullopt},
+      {R"({"currentsize": " 5", "totalsize": "100"})", std::nullopt},
+      {R"({"currentsize": "+5", "totalsize": "100"})", std::nullopt},
+      {R"({"currentsize": "", "totalsize": "100"})", std::nullopt},
+      {R"({"currentsize": "5", "totalsize": "1e3"})", std::nullopt},
+      {R"({"currentsize": 30, "totalsize": 100})", std::nullopt},
+      {R"({"currentsize": "30"})", std::nullopt},
+      {R"(["30", "100"])", std::nullopt},
+      {R"("30")", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    AppSession session;
+    session.downloadingDoc = Parse(std::string(R"({"7": {"400": {"52": )") + c.entry + "}}}");
+    EXPECT_EQ(DownloadPercent(session, "52", "400", "7"), c.percent) << c.entry;
+    EXPECT_EQ(DownloadPercent(session, "52", "401", "7"), std::nullopt) << c.entry;
+  }
+}
+
+TEST(DownloadTasks, PercentComesFromTheDownloadingDocumentOnly) {
+  AppSession session;
+  session.downloadedDoc = Parse(R"({"7": {"400": {"52": {"currentsize": "30", "totalsize": "100"}}}})");
+  session.runningTasks = {Task(R"({"courseid": "52", "currentsize": "30", "totalsize": "100"})")};
+  EXPECT_EQ(DownloadPercent(session, "52", "400", "7"), std::nullopt);
+}
+
+}  // namespace
