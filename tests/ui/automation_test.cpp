@@ -267,6 +267,27 @@ TEST_F(AutomationTest, GetReportsTheStateOfAControl) {
   EXPECT_EQ(Ask("get sampledlg title")["visible"], false);
 }
 
+TEST_F(AutomationTest, RepeatedNamesAreAddressedByTheirPlaceInTheTree) {
+  // Rows built in code repeat their controls' names.
+  auto* root = dynamic_cast<CContainerUI*>(window_.PaintManager().GetRoot());
+  ASSERT_NE(root, nullptr);
+  for (const char* text : {"first", "second"}) {
+    auto* row = new CHorizontalLayoutUI;
+    auto* label = new CLabelUI;
+    label->SetName("twin");
+    label->SetText(text);
+    row->Add(label);
+    root->Add(row);
+  }
+  const std::vector<QJsonObject> answers = Ask({"get sampledlg twin", "get sampledlg twin#0", "get sampledlg twin#1",
+                                                "get sampledlg twin#2", "get sampledlg title#0"});
+  EXPECT_EQ(answers[0]["text"], "first");
+  EXPECT_EQ(answers[1]["text"], "first");
+  EXPECT_EQ(answers[2]["text"], "second");
+  EXPECT_TRUE(answers[3].contains("error"));
+  EXPECT_EQ(answers[4]["text"], "欢迎 Welcome");
+}
+
 TEST_F(AutomationTest, PasswordEditsReportOneStarPerCharacter) {
   RecordingWindow login("logindlg", "password.xml");
   ASSERT_TRUE(login.Create(nullptr, "login", WS_OVERLAPPEDWINDOW, 0) != nullptr);

@@ -33,6 +33,18 @@ void SplitAddress(const std::string& address, std::string& className, int& index
   index = parsed;
 }
 
+// The search for the N-th control of a name, in the order of the skin tree.
+struct NthNamed {
+  std::string name;
+  int remaining;
+};
+
+CControlUI* MatchNthNamed(CControlUI* control, void* data) {
+  auto* search = static_cast<NthNamed*>(data);
+  if (control->GetName() != search->name) return nullptr;
+  return search->remaining-- == 0 ? control : nullptr;
+}
+
 }  // namespace
 
 HWND FindWindowByAddress(const std::string& address, std::string& error) {
@@ -67,8 +79,14 @@ CControlUI* LaidOutRoot(HWND window, const std::string& address, std::string& er
 }
 
 CControlUI* FindNamedControl(HWND window, const std::string& address, const std::string& name, std::string& error) {
-  if (LaidOutRoot(window, address, error) == nullptr) return nullptr;
-  CControlUI* control = CPaintManagerUI::FromWindow(window)->FindControl(name);
+  CControlUI* root = LaidOutRoot(window, address, error);
+  if (root == nullptr) return nullptr;
+  std::string plainName;
+  int index = -1;
+  SplitAddress(name, plainName, index);
+  NthNamed search{plainName, index};
+  CControlUI* control = index >= 0 ? root->FindControl(MatchNthNamed, &search, UIFIND_ME_FIRST)
+                                   : CPaintManagerUI::FromWindow(window)->FindControl(name);
   if (control == nullptr) error = "no control \"" + name + "\" in window \"" + address + "\"";
   return control;
 }

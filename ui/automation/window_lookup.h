@@ -16,6 +16,7 @@ HWND FindWindowByAddress(const std::string& address, std::string& error);
 // `error` when the window shows no skin.
 CControlUI* LaidOutRoot(HWND window, const std::string& address, std::string& error);
 
-// The control named `name` in the window's skin, laid out; nullptr and `error`
-// when there is none.
+// The control named `name` in the window's skin, laid out; "NAME#N" names the
+// N-th (from 0) control of that name in the order of the skin tree (rows built
+// in code share their controls' names). nullptr and `error` when there is none.
 CControlUI* FindNamedControl(HWND window, const std::string& address, const std::string& name, std::string& error);
