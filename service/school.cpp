@@ -1,5 +1,6 @@
 #include "service/school.h"
 
+#include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -42,6 +43,69 @@ bool WellFormedEditions(const Json::Value& editions) {
       if (!ArrayOfObjects(teacher["chapterList"])) return false;
       for (const Json::Value& chapter : teacher["chapterList"]) {
         if (!ArrayOfObjects(chapter["detailList"])) return false;
+      }
+    }
+  }
+  return true;
+}
+
+// A teacher may stand for many chapters by a rule rather than list them all:
+//   "generateChapters": {"chapters": C, "lessons": L, "firstChapterId": A,
+//                        "firstLessonId": B, "lesson": {...}}
+// appends C chapters of L lessons each to the teacher's "chapterList".
+// Chapter A + i is "第<i+1>章"; its lesson B + i * L + j is
+// "第<i+1>章 第<j+1>讲" with orders j + 1 and the members of "lesson" (its
+// video URLs, say). The rule itself is not sent.
+constexpr long long kMostGeneratedLessons = 100000;
+
+bool ExpandChapters(Json::Value& teacher, const std::string& classKey, std::string& error) {
+  const Json::Value rule = teacher["generateChapters"];
+  teacher.removeMember("generateChapters");
+  const auto positive = [&rule](const char* name) { return rule[name].isInt() && rule[name].asInt() > 0; };
+  if (!rule.isObject() || !positive("chapters") || !positive("lessons") || !positive("firstChapterId") ||
+      !positive("firstLessonId") || !(rule["lesson"].isNull() || rule["lesson"].isObject())) {
+    error = "class " + classKey +
+            ": \"generateChapters\" needs positive integers \"chapters\", \"lessons\", \"firstChapterId\" and "
+            "\"firstLessonId\", and \"lesson\" is an object";
+    return false;
+  }
+  const long long chapters = rule["chapters"].asInt(), lessons = rule["lessons"].asInt();
+  const long long firstChapter = rule["firstChapterId"].asInt(), firstLesson = rule["firstLessonId"].asInt();
+  if (chapters * lessons > kMostGeneratedLessons || firstChapter + chapters - 1 > INT32_MAX ||
+      firstLesson + chapters * lessons - 1 > INT32_MAX) {
+    error = "class " + classKey + ": \"generateChapters\" makes more than " + std::to_string(kMostGeneratedLessons) +
+            " lessons or ids past the integer range";
+    return false;
+  }
+  if (!teacher.isMember("chapterList")) teacher["chapterList"] = Json::Value(Json::arrayValue);
+  Json::Value& chapterList = teacher["chapterList"];
+  if (!chapterList.isArray()) return true;  // refused with the rest of a malformed course detail
+  for (long long c = 0; c < chapters; ++c) {
+    const std::string chapterName = "第" + std::to_string(c + 1) + "章";
+    Json::Value chapter;
+    chapter["id"] = static_cast<int>(firstChapter + c);
+    chapter["chapterName"] = chapterName;
+    Json::Value& detailList = chapter["detailList"] = Json::Value(Json::arrayValue);
+    for (long long l = 0; l < lessons; ++l) {
+      Json::Value lesson = rule["lesson"].isObject() ? rule["lesson"] : Json::Value(Json::objectValue);
+      lesson["dCourseId"] = static_cast<int>(firstLesson + c * lessons + l);
+      lesson["subject"] = chapterName + " 第" + std::to_string(l + 1) + "讲";
+      lesson["orders"] = static_cast<int>(l + 1);
+      detailList.append(std::move(lesson));
+    }
+    chapterList.append(std::move(chapter));
+  }
+  return true;
+}
+
+// Applies the chapter rules of every teacher of a course detail.
+bool ExpandRules(Json::Value& editions, const std::string& classKey, std::string& error) {
+  if (!editions.isArray()) return true;
+  for (Json::Value& edition : editions) {
+    if (!edition.isObject() || !edition.isMember("teacherDetail") || !edition["teacherDetail"].isArray()) continue;
+    for (Json::Value& teacher : edition["teacherDetail"]) {
+      if (teacher.isObject() && teacher.isMember("generateChapters") && !ExpandChapters(teacher, classKey, error)) {
+        return false;
       }
     }
   }
@@ -110,6 +174,7 @@ std::optional<School> School::FromJson(const Json::Value& fixture, std::string& 
     }
   }
   for (const std::string& key : school.courses_.getMemberNames()) {
+    if (!ExpandRules(school.courses_[key], key, error)) return std::nullopt;
     if (!WellFormedEditions(school.courses_[key])) {
       error = "the course detail of class " + key + " is not an array of editions with teachers, chapters and lessons";
       return std::nullopt;

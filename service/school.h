@@ -1,7 +1,8 @@
 #pragma once
 // The demo school's data, read from a fixture file (see docs/service.md):
 // accounts, class groups, course details, purchases, accepted agreements and
-// machines allowed to download.
+// machines allowed to download. A teacher's chapters may be given by a rule
+// ("generateChapters"), expanded when the fixture is read.
 
 #include <optional>
 #include <set>
