@@ -9,4 +9,5 @@
 #include "ui/skin/label.h"
 #include "ui/skin/notify.h"
 #include "ui/skin/paint_manager.h"
+#include "ui/skin/picture.h"
 #include "ui/skin/progress.h"

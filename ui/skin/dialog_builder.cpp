@@ -202,6 +202,7 @@ CControlUI* CDialogBuilder::CreateBuiltinControl(const std::string& tag) {
       {"Edit", Make<CEditUI>},
       {"Progress", Make<CProgressUI>},
       {"Slider", Make<CSliderUI>},
+      {"Picture", Make<CPictureUI>},
   };
   const auto it = factories.find(tag);
   return it == factories.end() ? nullptr : it->second();
