@@ -64,7 +64,7 @@ struct Fixture {
   }
 
   void Fill() {
-    for (int i = 0; i < kRows; ++i) list->Add(MakeLessonRow(LessonTitle(i), LessonData(i)));
+    for (int i = 0; i < kRows; ++i) list->Add(LessonRowWith(LessonTitle(i), LessonData(i)));
   }
 
   void LayOutAndPaint(QImage& target) {
@@ -99,7 +99,7 @@ BENCHMARK(BM_LessonListPass)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // first warm the image cache and the fonts.
 void ReportMemoryPerRow() {
   QImage target(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
-  for (int i = 0; i < 10; ++i) g_fixture->list->Add(MakeLessonRow(LessonTitle(i), LessonData(i)));
+  for (int i = 0; i < 10; ++i) g_fixture->list->Add(LessonRowWith(LessonTitle(i), LessonData(i)));
   g_fixture->LayOutAndPaint(target);
   g_fixture->Empty();
   const size_t heapBefore = mallinfo2().uordblks;

@@ -2,6 +2,8 @@
 
 #include <initializer_list>
 
+#include "catalog/class_detail_panel.h"
+#include "catalog/class_list_panel.h"
 #include "dialogs/banben_panel.h"
 #include "dialogs/guanyu_panel.h"
 #include "dialogs/user_menu.h"
@@ -21,13 +23,18 @@ constexpr POINT kBackdropOrigin{0, 0};
 // The user menu opens this far below the top of its button.
 constexpr int kUserMenuDrop = 32;
 
-PagePanel* CreatePanel(HWND mainWnd, const char* className, const char* skinFile, POINT origin) {
-  auto* panel = new PagePanel(className, skinFile);  // deletes itself with its window
+// Creates the panel; it deletes itself with its window.
+template <class Panel>
+Panel* CreatePanel(Panel* panel, HWND mainWnd, POINT origin) {
   if (panel->CreatePanel(mainWnd, origin.x, origin.y) == nullptr) return nullptr;
   return panel;
 }
 
-void Show(PagePanel* panel, bool show) {
+PagePanel* CreatePanel(HWND mainWnd, const char* className, const char* skinFile, POINT origin) {
+  return CreatePanel(new PagePanel(className, skinFile), mainWnd, origin);
+}
+
+void Show(ChildPanel* panel, bool show) {
   if (panel) panel->ShowWindow(show, false);
 }
 
@@ -54,8 +61,8 @@ LRESULT CMainDlg::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandl
 
 void CMainDlg::CreatePanels() {
   const HWND self = GetHWND();
-  m_classListPanel = CreatePanel(self, "class0", "class0.xml", kContentOrigin);
-  m_classDetailPanel = CreatePanel(self, "class1", "class1.xml", kContentOrigin);
+  m_classListPanel = CreatePanel(new ClassPanel0, self, kContentOrigin);
+  m_classDetailPanel = CreatePanel(new ClassPanel1, self, kContentOrigin);
   m_downloadPanel = CreatePanel(self, "downloadpanel", "download.xml", kContentOrigin);
   m_historyPanel = CreatePanel(self, "history", "history.xml", kContentOrigin);
   m_videoWnd = CreatePanel(self, "media", "media.xml", kVideoOrigin);
@@ -92,6 +99,11 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& h
       ShowSizeButtons(wParam == SIZE_MAXIMIZED);
       handled = FALSE;
       return 0;
+    case WM_OPEN_CLASS:
+      OpenClass(wParam ? reinterpret_cast<const char*>(wParam) : "");
+      handled = FALSE;
+      return 0;
+    case WM_SHOW_CLASS_DETAIL: ShowClassDetail(); return 0;
     case WM_SHOW_CLASS_LIST:
       ShowPage(kClassList);
       handled = FALSE;
@@ -151,7 +163,7 @@ void CMainDlg::InitUserData() {
 void CMainDlg::ShowPage(Page page) {
   struct PageEntry {
     Page page;
-    PagePanel* panel;
+    ChildPanel* panel;
     COptionUI* button;
   };
   const PageEntry pages[] = {{kClassList, m_classListPanel, m_classesButton},
@@ -165,10 +177,27 @@ void CMainDlg::ShowPage(Page page) {
     Show(entry.panel, true);
     if (entry.button) entry.button->Selected(true);
   }
+  if (page == kClassList && m_classListPanel) m_classListPanel->BuildClassList();
+}
+
+void CMainDlg::OpenClass(const std::string& classId) {
+  if (m_classDetailPanel == nullptr || classId.empty()) return;
+  HidePlayback();
+  m_currentPage = kClassDetail;
+  HideContentPanels();  // nothing shows until the class's answer is in
+  m_classDetailPanel->OpenClass(classId);
+}
+
+void CMainDlg::ShowClassDetail() {
+  m_currentPage = kClassDetail;
+  HideContentPanels();
+  Show(m_classDetailPanel, true);
 }
 
 void CMainDlg::HideContentPanels() {
-  for (PagePanel* panel : {m_classListPanel, m_classDetailPanel, m_downloadPanel, m_historyPanel}) Show(panel, false);
+  for (ChildPanel* panel :
+       std::initializer_list<ChildPanel*>{m_classListPanel, m_classDetailPanel, m_downloadPanel, m_historyPanel})
+    Show(panel, false);
 }
 
 void CMainDlg::HidePlayback() {
@@ -200,6 +229,7 @@ void CMainDlg::ShowSizeButtons(bool maximised) {
 }
 
 void CMainDlg::LogOut() {
+  if (m_classDetailPanel) m_classDetailPanel->Clear();
   ::LogOut();
   HidePlayback();
 }

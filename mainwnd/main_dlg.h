@@ -8,6 +8,9 @@
 #include "window/skinned_dialog.h"
 
 class COptionUI;
+class ChildPanel;
+class ClassPanel0;
+class ClassPanel1;
 class PagePanel;
 
 class CMainDlg : public SkinnedDialog {
@@ -22,7 +25,8 @@ class CMainDlg : public SkinnedDialog {
   // welcome text, caption, the class list page online or the downloaded
   // courses offline.
   void InitUserData();
-  // Shows the class list, the downloaded courses or the history page.
+  // Shows the class list (rebuilt from the session), the downloaded courses
+  // or the history page.
   void ShowPage(Page page);
   Page CurrentPage() const { return m_currentPage; }
 
@@ -40,6 +44,9 @@ class CMainDlg : public SkinnedDialog {
   LRESULT HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& handled);
   void CreatePanels();
   void HideContentPanels();
+  // Opens a class: the pages go, the class page comes once its answer is in.
+  void OpenClass(const std::string& classId);
+  void ShowClassDetail();
   // Hides the video window and the control bar.
   void HidePlayback();
   void ShowPlayingTitle(const char* title);
@@ -64,8 +71,8 @@ class CMainDlg : public SkinnedDialog {
   // Child windows; each deletes itself when its window is gone.
   PagePanel* m_videoWnd = nullptr;
   PagePanel* m_controlBar = nullptr;
-  PagePanel* m_classListPanel = nullptr;
-  PagePanel* m_classDetailPanel = nullptr;
+  ClassPanel0* m_classListPanel = nullptr;
+  ClassPanel1* m_classDetailPanel = nullptr;
   PagePanel* m_downloadPanel = nullptr;
   PagePanel* m_historyPanel = nullptr;
   PagePanel* m_barBackdrop = nullptr;

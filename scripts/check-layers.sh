@@ -16,9 +16,10 @@ declare -A allowed=(
   [app]="ui store net window flow mainwnd $features"
   [service]=""
   [tools]="ui store"
-  [bench]="ui store tests"
 )
 for feature in $features; do allowed[$feature]="ui store net window flow"; done
+# The benchmarks measure any part of the program, with the tests' helpers.
+allowed[bench]="${allowed[app]} app tests"
 
 status=0
 while IFS= read -r file; do

@@ -71,7 +71,45 @@ Json::Value ClassLessonRecords(const Json::Value& courseDetail, const std::strin
   return records;
 }
 
-std::string LessonRecordText(const Json::Value& record) { return StyledText(record); }
+namespace {
+
+// `text` as a JSON string: quotes, backslashes and control characters
+// escaped, every other byte (UTF-8 included) as it is.
+void AppendJsonString(std::string& out, const std::string& text) {
+  out += '"';
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::string LessonRecordText(const Json::Value& record) {
+  // A record's members are all texts: written directly, a page of thousands
+  // of lesson rows is built several times faster than with the styled writer.
+  if (!record.isObject()) return StyledText(record);
+  std::string text = "{";
+  for (auto member = record.begin(); member != record.end(); ++member) {
+    if (!member->isString()) return StyledText(record);
+    if (text.size() > 1) text += ',';
+    AppendJsonString(text, member.name());
+    text += ':';
+    AppendJsonString(text, member->asString());
+  }
+  return text + "}";
+}
 
 std::optional<Json::Value> ParseLessonRecord(const std::string& text) {
   Json::Value record;

@@ -43,7 +43,7 @@ Json::Value MakeLessonRecord(const LessonPlace& place, const std::string& userFo
 Json::Value ClassLessonRecords(const Json::Value& courseDetail, const std::string& userFolder,
                                const std::string& clarity);
 
-// The record as styled JSON text, as a list row keeps it in its user data.
+// The record as compact JSON text, as a list row keeps it in its user data.
 std::string LessonRecordText(const Json::Value& record);
 
 // The record in `text`, when the text is whole JSON of an object in which

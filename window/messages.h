@@ -23,7 +23,7 @@ constexpr UINT WM_FULLSCREEN_EXIT = 1040;
 constexpr UINT WM_PLAYER_POSITION = 1046;  // wParam: int* position, 0..1000
 constexpr UINT WM_SHOW_CLASS_LIST = 1075;
 constexpr UINT WM_OPEN_CLASS = 1076;     // wParam: class id text
-constexpr UINT WM_PLAY_LESSON = 1077;    // wParam: lesson record, taken over; 0 = nothing
+constexpr UINT WM_PLAY_LESSON = 1077;    // wParam: const Json::Value* lesson record; 0 = nothing
 constexpr UINT WM_PLAYING_TITLE = 1078;  // wParam: title text; empty = no lesson
 constexpr UINT WM_SHOW_ABOUT = 1081;
 constexpr UINT WM_SHOW_VERSION = 1082;
@@ -32,6 +32,7 @@ constexpr UINT WM_STOP_PLAYBACK = 1084;
 constexpr UINT WM_LOGOUT = 1085;
 constexpr UINT WM_DOWNLOAD_PROGRESS = 1281;  // from the download engine
 constexpr UINT WM_INIT_USER_DATA = 1100;     // from the program flow after each login
+constexpr UINT WM_SHOW_CLASS_DETAIL = 1101;  // from the class page once an opened class is in
 
 // Between other windows.
 constexpr UINT WM_MEDIA_LENGTH = 1039;      // to the control bar; wParam: int64 length in ms

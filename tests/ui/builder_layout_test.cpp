@@ -258,7 +258,7 @@ TEST(RowsInCodeTest, RowsLayOutAndAreFoundByRowLocalNames) {
   CPaintManagerUI pm;
   auto* list = new CListUI;
   pm.AttachDialog(list);
-  for (int i = 0; i < 3; ++i) list->Add(MakeLessonRow("第一讲", "{\"id\":" + std::to_string(i) + "}"));
+  for (int i = 0; i < 3; ++i) list->Add(LessonRowWith("第一讲", "{\"id\":" + std::to_string(i) + "}"));
   list->SetPos({0, 0, 900, 600});
 
   CControlUI* row1 = list->GetItemAt(1);

@@ -1,0 +1,339 @@
+#include "catalog/class_detail_panel.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <mutex>
+#include <optional>
+
+#include "catalog/class_rows.h"
+#include "flow/login_session.h"
+#include "net/browser.h"
+#include "net/http_client.h"
+#include "net/service_requests.h"
+#include "store/app_session.h"
+#include "store/download_tasks.h"
+#include "store/json_read.h"
+#include "store/lesson_record.h"
+#include "store/settings_keys.h"
+#include "ui/runtime/ui_thread.h"
+#include "ui/skin/controls.h"
+#include "ui/skin/picture.h"
+#include "window/messages.h"
+
+namespace {
+
+constexpr DWORD kTabText = 0xFFDDDDDD;
+constexpr DWORD kCurrentTabText = 0xFFFF6200;
+constexpr const char* kTabImage = "img/buttons/btn-old-01.png";
+constexpr const char* kCurrentTabImage = "img/buttons/btn-old-03.png";
+constexpr const char* kTeacherOptions[] = {"laoshioption0", "laoshioption1", "laoshioption2"};
+constexpr const char* kTeacherNames[] = {"laoshi0", "laoshi1", "laoshi2"};
+
+const Json::Value kNoEdition;
+
+std::string CountText(int count) { return "已选择" + std::to_string(count) + "个课程"; }
+
+// A lesson row has a "check0" box; a chapter row has none.
+bool IsLessonRow(const CControlUI* row) {
+  const auto* container = dynamic_cast<const CContainerUI*>(row);
+  return container != nullptr && container->FindSubControl("check0") != nullptr;
+}
+
+bool IsChecked(const CControlUI* row, const char* box) {
+  const auto* container = dynamic_cast<const CContainerUI*>(row);
+  const auto* check = container ? dynamic_cast<const CCheckBoxUI*>(container->FindSubControl(box)) : nullptr;
+  return check != nullptr && check->GetCheck();
+}
+
+std::string DefaultClarity() {
+  AppSession& session = AppSession::Instance();
+  std::lock_guard lock(session.configLock);
+  return SettingText(session.configDoc, Setting::DefaultClarity);
+}
+
+// A file beside `path` that no other download uses; empty when none can be made.
+std::string FreshFileBeside(const std::string& path) {
+  std::string name = path + ".XXXXXX";
+  const int fd = ::mkstemp(name.data());
+  if (fd < 0) return {};
+  ::close(fd);
+  return name;
+}
+
+}  // namespace
+
+void ClassPanel1::InitWindow() {
+  for (int i = 0; i < 3; ++i) {
+    m_tabs[i] = dynamic_cast<CButtonUI*>(m_PaintManager.FindControl("list" + std::to_string(i)));
+  }
+  m_currentTab = nullptr;
+}
+
+CListUI* ClassPanel1::List() { return dynamic_cast<CListUI*>(m_PaintManager.FindControl("wholelist")); }
+
+HWND ClassPanel1::MainWindow() const { return ::GetParent(GetHWND()); }
+
+void ClassPanel1::OpenClass(const std::string& classId) {
+  const std::uint64_t opening = ++m_opening;
+  // The window, the login session and this opening must all still be current
+  // when the answer comes: a later opening or a logout drops it.
+  const UiGuard guard =
+      UiGuard::ForWindow(GetHWND()).And(SessionGuard(CurrentSessionTicket())).And(UiGuard([this, opening] {
+        return opening == m_opening;
+      }));
+  StartWorkerThread([this, guard, classId] {
+    Json::Value answer;  // fresh: an earlier class never stands in for this one
+    SendServiceRequest(CourseDetailRequest(classId), answer);
+    if (!IsServiceSuccess(answer)) return;
+    PostToUi(guard, [this, answer = std::move(answer)] {
+      AppSession::Instance().currentClassDoc = answer;
+      ShowEdition(0);
+      ::SendMessage(MainWindow(), WM_SHOW_CLASS_DETAIL);
+    });
+  });
+}
+
+void ClassPanel1::HighlightTab(CButtonUI* tab) {
+  if (m_currentTab) {
+    m_currentTab->SetNormalImage(kTabImage);
+    m_currentTab->SetTextColor(kTabText);
+  }
+  m_currentTab = tab;
+  if (tab) {
+    tab->SetNormalImage(kCurrentTabImage);
+    tab->SetTextColor(kCurrentTabText);
+  }
+}
+
+void ClassPanel1::ShowEdition(int index) {
+  std::lock_guard lock(AppSession::Instance().taskLock);
+  if (auto* all = dynamic_cast<CCheckBoxUI*>(m_PaintManager.FindControl("quanxuan"))) {
+    m_settingBoxes = true;
+    all->SetCheck(false);
+    m_settingBoxes = false;
+  }
+  if (CControlUI* count = m_PaintManager.FindControl("checknum")) count->SetText(CountText(0));
+  m_editionIndex = index;
+  HighlightTab(m_tabs[index == 1 || index == 2 ? index : 0]);
+
+  // currentClassDoc changes on this thread only, so it is read in place.
+  const Json::Value& editions = ReadArray(AppSession::Instance().currentClassDoc, "list");
+  for (Json::ArrayIndex i = 0; i < 3; ++i) {
+    if (m_tabs[i] == nullptr) continue;
+    m_tabs[i]->SetVisible(i < editions.size());
+    if (i < editions.size()) m_tabs[i]->SetText(ReadText(editions[i], "yearTh") + "版");
+  }
+  const Json::Value& edition =
+      index >= 0 && static_cast<Json::ArrayIndex>(index) < editions.size() ? editions[index] : kNoEdition;
+  ShowEditionHeader(edition);
+  ShowTeachers(edition);
+  UpdateCheckedCount();
+}
+
+void ClassPanel1::ShowEditionHeader(const Json::Value& edition) {
+  m_coverUrl = ReadString(edition, "coverPic");
+  m_coverPath = AppSession::Instance().userFolder + "teacherphoto";
+  LoadCover(m_coverUrl);
+  if (CControlUI* title = m_PaintManager.FindControl("title")) title->SetText(ReadString(edition, "myClassName"));
+  if (CControlUI* lessons = m_PaintManager.FindControl("keshi")) {
+    lessons->SetText(std::to_string(ReadNumber(edition, "courseNum")));
+  }
+  if (CControlUI* exercise = m_PaintManager.FindControl("kehoulianxi")) {
+    const std::string url = ReadString(edition, "courseExercise");
+    exercise->SetUserData(url);
+    exercise->SetEnabled(!url.empty());
+  }
+  if (CControlUI* exam = m_PaintManager.FindControl("yatimokao")) exam->SetVisible(false);
+}
+
+void ClassPanel1::ShowTeachers(const Json::Value& edition) {
+  const Json::Value& teachers = ReadArray(edition, "teacherDetail");
+  for (Json::ArrayIndex i = 0; i < 3; ++i) {
+    CControlUI* option = m_PaintManager.FindControl(kTeacherOptions[i]);
+    CControlUI* name = m_PaintManager.FindControl(kTeacherNames[i]);
+    const bool shown = i < teachers.size();
+    if (option) option->SetVisible(shown);
+    if (name) {
+      name->SetVisible(shown);
+      if (shown) name->SetText(ReadString(teachers[i], "teacherName"));
+    }
+  }
+  if (teachers.empty()) {
+    // Nothing of the previous edition may stay on screen.
+    BuildLessonTree("");
+    return;
+  }
+  // Selecting the first teacher is this page's own doing: the tree is built
+  // once, below, not again from the selection's notification.
+  m_showingEdition = true;
+  if (auto* first = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(kTeacherOptions[0]))) first->Selected(true);
+  m_showingEdition = false;
+  BuildLessonTree(ReadString(teachers[0], "teacherName"));
+}
+
+void ClassPanel1::BuildLessonTree(const std::string& teacherName) {
+  std::lock_guard lock(AppSession::Instance().taskLock);
+  m_rowIndex.clear();
+  CListUI* list = List();
+  if (list == nullptr) return;
+  list->RemoveAll();
+  list->SetChildPadding(3);
+
+  const Json::Value& editions = ReadArray(AppSession::Instance().currentClassDoc, "list");
+  if (m_editionIndex < 0 || static_cast<Json::ArrayIndex>(m_editionIndex) >= editions.size()) return;
+  const Json::Value& edition = editions[m_editionIndex];
+  // Entries without a readable id are left out, as in the class's playlist.
+  if (!ReadId(edition, "myClassId")) return;
+  const std::string name = teacherName.empty() ? ReadString(edition, "teacher") : teacherName;
+  const std::string userFolder = AppSession::Instance().userFolder;
+  const std::string clarity = DefaultClarity();
+  for (const Json::Value& teacher : ReadArray(edition, "teacherDetail")) {
+    if (ReadString(teacher, "teacherName") != name || !ReadId(teacher, "teacherId")) continue;
+    for (const Json::Value& chapter : ReadArray(teacher, "chapterList")) {
+      if (!ReadId(chapter, "id")) continue;
+      CContainerUI* chapterRow = MakeChapterRow();
+      list->Add(chapterRow);
+      if (CControlUI* label = chapterRow->FindSubControl("label0")) label->SetText(ReadString(chapter, "chapterName"));
+      for (const Json::Value& lesson : ReadArray(chapter, "detailList")) {
+        if (!ReadId(lesson, "dCourseId")) continue;
+        const Json::Value record = MakeLessonRecord({edition, teacher, chapter, lesson}, userFolder, clarity, true);
+        CContainerUI* row = MakeLessonRow();
+        row->SetUserData(LessonRecordText(record));
+        const std::string courseid = record["courseid"].asString();
+        m_rowIndex[courseid] = {courseid, record["classid"].asString(), record["chapterid"].asString(),
+                                record["teacherid"].asString(), row};
+        list->Add(row);
+        if (CControlUI* label = row->FindSubControl("label0")) label->SetText(ReadString(lesson, "subject"));
+        RefreshLessonRow(courseid, record["chapterid"].asString(), record["classid"].asString());
+      }
+    }
+  }
+}
+
+void ClassPanel1::RefreshLessonRow(const std::string& courseid, const std::string& chapterid,
+                                   const std::string& classid) {
+  const auto entry = m_rowIndex.find(courseid);
+  if (entry == m_rowIndex.end()) return;
+  AppSession& session = AppSession::Instance();
+  const int state = LessonDownloadState(session, courseid, chapterid, classid);
+  CContainerUI* row = entry->second.row;
+  CControlUI* download = row->FindSubControl("downloadBtn");
+  CControlUI* downloaded = row->FindSubControl("downloadedBtn");
+  auto* progress = dynamic_cast<CProgressUI*>(row->FindSubControl("progress0"));
+  for (CControlUI* control : {download, downloaded, static_cast<CControlUI*>(progress)}) {
+    if (control) control->SetVisible(false);
+  }
+  if (state == kTaskNone && download) download->SetVisible(true);
+  if (state == kTaskDownloaded && downloaded) downloaded->SetVisible(true);
+  if (state < kTaskPaused || state > kTaskRunning) return;
+  if (progress) {
+    progress->SetVisible(true);
+    if (const std::optional<int> percent = DownloadPercent(session, courseid, chapterid, classid)) {
+      progress->SetValue(*percent);
+    }
+  }
+  if (auto* check = dynamic_cast<CCheckBoxUI*>(row->FindSubControl("check0"))) check->SetCheck(true);
+}
+
+void ClassPanel1::UpdateCheckedCount() {
+  int count = 0;
+  if (CListUI* list = List()) {
+    for (int i = 0; i < list->GetCount(); ++i) count += IsChecked(list->GetItemAt(i), "check0");
+  }
+  if (CControlUI* label = m_PaintManager.FindControl("checknum")) label->SetText(CountText(count));
+}
+
+void ClassPanel1::SetBoxes(int first, int end, bool check, std::initializer_list<const char*> names) {
+  CListUI* list = List();
+  if (list == nullptr) return;
+  m_settingBoxes = true;
+  for (int i = first; i < end && i < list->GetCount(); ++i) {
+    auto* row = dynamic_cast<CContainerUI*>(list->GetItemAt(i));
+    for (const char* name : names) {
+      if (auto* box = row ? dynamic_cast<CCheckBoxUI*>(row->FindSubControl(name)) : nullptr) box->SetCheck(check);
+    }
+  }
+  m_settingBoxes = false;
+  UpdateCheckedCount();
+}
+
+void ClassPanel1::Clear() {
+  m_rowIndex.clear();
+  if (CListUI* list = List()) list->RemoveAll();
+}
+
+void ClassPanel1::Notify(TNotifyUI& msg) {
+  if (msg.pSender == nullptr) return;
+  std::lock_guard lock(AppSession::Instance().taskLock);
+  const std::string& name = msg.pSender->GetName();
+  if (msg.sType == DUI_MSGTYPE_SELECTCHANGED) {
+    for (int i = 0; i < 3; ++i) {
+      if (name != kTeacherOptions[i] || m_showingEdition) continue;
+      // The option that lost the selection reports too; the chosen one builds.
+      const auto* option = dynamic_cast<const COptionUI*>(msg.pSender);
+      const CControlUI* teacher = m_PaintManager.FindControl(kTeacherNames[i]);
+      if (option && option->IsSelected() && teacher) BuildLessonTree(teacher->GetText());
+    }
+    if (!m_settingBoxes) UpdateCheckedCount();
+    return;
+  }
+  if (msg.sType != DUI_MSGTYPE_CLICK) return;
+  if (name == "kehoulianxi") {
+    OpenInBrowser(msg.pSender->GetUserData());  // web addresses only
+  } else if (name == "list0" || name == "list1" || name == "list2") {
+    auto* tab = dynamic_cast<CButtonUI*>(msg.pSender);
+    if (tab == m_currentTab) return;
+    ShowEdition(name.back() - '0');
+  } else if (name == "back2kecheng") {
+    ::SendMessage(MainWindow(), WM_SHOW_CLASS_LIST);
+  } else if (name == "goBtn") {
+    const CControlUI* row = msg.pSender->GetParent();
+    if (const std::optional<Json::Value> record = row ? ParseLessonRecord(row->GetUserData()) : std::nullopt) {
+      ::SendMessage(MainWindow(), WM_PLAY_LESSON, reinterpret_cast<WPARAM>(&*record));
+    }
+  } else if (name == "checkchapter") {
+    // The click comes before the box toggles: its lessons take the state it
+    // is about to take. They are the lesson rows up to the next chapter.
+    const auto* box = dynamic_cast<const CCheckBoxUI*>(msg.pSender);
+    CListUI* list = List();
+    if (box == nullptr || list == nullptr) return;
+    const int chapter = list->GetItemIndex(msg.pSender->GetParent());
+    if (chapter < 0) return;
+    int end = chapter + 1;
+    while (end < list->GetCount() && IsLessonRow(list->GetItemAt(end))) ++end;
+    SetBoxes(chapter + 1, end, !box->GetCheck(), {"check0"});
+  } else if (name == "quanxuan") {
+    const auto* box = dynamic_cast<const CCheckBoxUI*>(msg.pSender);
+    if (box && List()) SetBoxes(0, List()->GetCount(), !box->GetCheck(), {"check0", "checkchapter"});
+  }
+}
+
+void ClassPanel1::LoadCover(const std::string& url) {
+  const std::uint64_t shown = ++m_coverGeneration;
+  auto* cover = dynamic_cast<CPictureUI*>(m_PaintManager.FindControl("cover"));
+  if (cover == nullptr) return;
+  cover->ClearPicture();  // the skin's placeholder until this edition's picture is in
+  if (url.empty()) return;
+  const std::string path = m_coverPath;
+  const UiGuard window = UiGuard::ForWindow(GetHWND()).And(SessionGuard(CurrentSessionTicket()));
+  StartWorkerThread([this, window, url, path, shown] {
+    // Each download has a file of its own, so two editions shown in quick
+    // succession never write into one another's picture.
+    const std::string file = FreshFileBeside(path);
+    if (file.empty()) return;
+    HttpDownloadToFile(url, file);
+    const bool queued = PostToUi(UiGuard::Always(), [this, window, file, path, shown] {
+      if (window.Holds() && shown == m_coverGeneration) {
+        auto* picture = dynamic_cast<CPictureUI*>(m_PaintManager.FindControl("cover"));
+        if (picture && picture->LoadPictureFile(file)) {
+          std::rename(file.c_str(), path.c_str());  // the picture of the edition shown last
+          return;
+        }
+      }
+      std::remove(file.c_str());
+    });
+    if (!queued) std::remove(file.c_str());
+  });
+}

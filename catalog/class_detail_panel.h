@@ -1,0 +1,82 @@
+#pragma once
+// The class page: one edition of the open class at a time, with its tabs,
+// header (name, lesson count, cover picture, exercise page), up to three
+// teachers and the lesson tree of the chosen teacher: chapter rows, each
+// followed by its lesson rows with check boxes, download state and play
+// button. UI thread only.
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include <json/value.h>
+
+#include "window/child_panel.h"
+
+class CButtonUI;
+class CContainerUI;
+class CListUI;
+
+// Where a lesson's row is, by its lesson id (courseid).
+struct LessonRowEntry {
+  std::string courseid;
+  std::string classid;
+  std::string chapterid;
+  std::string teacherid;
+  CContainerUI* row = nullptr;  // owned by the page's list
+};
+
+class ClassPanel1 : public ChildPanel {
+ public:
+  ClassPanel1() : ChildPanel("class1.xml") {}
+
+  // Opens a class: asks the service for its course detail on a worker. Only
+  // the answer of the latest opening, and only a successful one, reaches
+  // currentClassDoc and this page, which then shows edition 0 and asks the
+  // main window to show it (WM_SHOW_CLASS_DETAIL). Anything else leaves the
+  // content area as it is.
+  void OpenClass(const std::string& classId);
+  // Shows edition `index` of currentClassDoc (edition 0 for an index it has
+  // no tab for).
+  void ShowEdition(int index);
+  // Fills the lesson tree with the chapters of the shown edition's teachers
+  // named `teacherName` (the edition's default teacher when empty).
+  void BuildLessonTree(const std::string& teacherName);
+  // Shows the download state of the lesson in its row, if it has one.
+  void RefreshLessonRow(const std::string& courseid, const std::string& chapterid, const std::string& classid);
+  // Shows the number of checked lessons in "checknum".
+  void UpdateCheckedCount();
+  // Empties the lesson tree and its index (logout).
+  void Clear();
+
+  const std::map<std::string, LessonRowEntry>& LessonRowIndex() const { return m_rowIndex; }
+  void Notify(TNotifyUI& msg) override;
+
+ protected:
+  const char* GetWindowClassName() const override { return "class1"; }
+  void InitWindow() override;
+
+ private:
+  void ShowEditionHeader(const Json::Value& edition);
+  void ShowTeachers(const Json::Value& edition);
+  void HighlightTab(CButtonUI* tab);
+  // Downloads the shown edition's cover picture on a worker and shows it if
+  // that edition is still the one shown.
+  void LoadCover(const std::string& url);
+  // Checks or unchecks the boxes named in `names` of the rows [first, end)
+  // of the tree, then counts once.
+  void SetBoxes(int first, int end, bool check, std::initializer_list<const char*> names);
+  CListUI* List();
+  HWND MainWindow() const;
+
+  CButtonUI* m_tabs[3] = {nullptr, nullptr, nullptr};
+  CButtonUI* m_currentTab = nullptr;
+  std::string m_coverUrl;
+  std::string m_coverPath;
+  int m_editionIndex = 0;
+  std::map<std::string, LessonRowEntry> m_rowIndex;
+  std::uint64_t m_opening = 0;          // the latest OpenClass
+  std::uint64_t m_coverGeneration = 0;  // the latest edition shown
+  bool m_showingEdition = false;        // teacher changes made by ShowEdition itself
+  bool m_settingBoxes = false;          // counted once the boxes are set
+};

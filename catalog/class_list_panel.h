@@ -1,0 +1,31 @@
+#pragma once
+// The class list ("我的课程"): the classes the student bought, by group with
+// the group's expiry date. A class row's play button opens the class
+// (WM_OPEN_CLASS to the main window); a class of a group whose agreement id
+// is 0 opens only when the service says its agreement is accepted, otherwise
+// the agreement notice shows. UI thread only.
+
+#include <string>
+
+#include "window/child_panel.h"
+
+class CListUI;
+
+class ClassPanel0 : public ChildPanel {
+ public:
+  ClassPanel0() : ChildPanel("class0.xml") {}
+
+  // Rebuilds the whole list from the session's class list (classesDoc).
+  void BuildClassList();
+  void Notify(TNotifyUI& msg) override;
+
+ protected:
+  const char* GetWindowClassName() const override { return "class0"; }
+
+ private:
+  // Asks the main window to open the class, after the agreement check when
+  // the group asks for one.
+  void OpenClass(const std::string& classId, const std::string& agreementId);
+  void SendOpenClass(const std::string& classId);
+  CListUI* List();
+};

@@ -1,0 +1,118 @@
+#include "catalog/class_rows.h"
+
+namespace {
+
+// A label with a placeholder text, which the list builder replaces at once.
+CLabelUI* AddLabel(CContainerUI* row, const char* name, DWORD textColor, RECT padding) {
+  auto* label = new CLabelUI;
+  label->SetName(name);
+  label->SetText(name);
+  label->SetTextColor(textColor);
+  label->SetPadding(padding);
+  row->Add(label);
+  return label;
+}
+
+CCheckBoxUI* AddCheckBox(CContainerUI* row, const char* name) {
+  auto* box = new CCheckBoxUI;
+  box->SetName(name);
+  box->SetSelectedImage("img/buttons/c_chose_02.png");
+  box->SetNormalImage("img/buttons/c_chose_01.png");
+  box->SetAttribute("width", "15");
+  box->SetAttribute("height", "15");
+  box->SetPadding({10, 12, 0, 12});
+  row->Add(box);
+  return box;
+}
+
+struct FloatingButton {
+  const char* name;
+  const char* image;
+  const char* hotImage;
+  const char* width;
+  const char* height;
+  const char* pos;
+};
+
+void AddFloatingButton(CContainerUI* row, const FloatingButton& b) {
+  auto* button = new CButtonUI;
+  button->SetName(b.name);
+  button->SetBkImage(b.image);
+  button->SetHotImage(b.hotImage);
+  button->SetAttribute("width", b.width);
+  button->SetAttribute("height", b.height);
+  button->SetFloat(true);
+  button->SetAttribute("pos", b.pos);
+  row->Add(button);
+}
+
+CContainerUI* NewRow(DWORD background, int height) {
+  auto* row = new CHorizontalLayoutUI;
+  row->SetBkColor(background);
+  row->SetFixedHeight(height);
+  return row;
+}
+
+constexpr DWORD kHeaderBackground = 0xFF424345;
+constexpr DWORD kItemBackground = 0xFF323335;  // RGB 50, 51, 53
+
+}  // namespace
+
+CContainerUI* MakeGroupRow() {
+  CContainerUI* row = NewRow(kHeaderBackground, 50);
+  AddLabel(row, "label0", 0xFFDDDDDD, {10, 0, 0, 0})->SetAttribute("font", "1");
+  AddLabel(row, "label1", 0xFF7FAF41, {20, 0, 0, 0})->SetFixedWidth(200);
+  return row;
+}
+
+CContainerUI* MakeClassRow() {
+  CContainerUI* row = NewRow(kItemBackground, 40);
+  AddLabel(row, "label0", 0xFFAAAAAA, {50, 0, 0, 0})->SetAttribute("font", "2");
+  CLabelUI* teacher = AddLabel(row, "label1", 0xFF666666, {20, 0, 0, 0});
+  teacher->SetFixedWidth(120);
+  teacher->SetAttribute("font", "2");
+  auto* go = new CButtonUI;
+  go->SetName("goBtn");
+  go->SetBkImage("img/buttons/btn_play_01.png");
+  go->SetHotImage("img/buttons/btn_play_02.png");
+  go->SetAttribute("width", "79");
+  go->SetAttribute("height", "16");
+  go->SetPadding({0, 12, 0, 12});
+  row->Add(go);
+  return row;
+}
+
+CContainerUI* MakeChapterRow() {
+  CContainerUI* row = NewRow(kHeaderBackground, 40);
+  AddCheckBox(row, "checkchapter");
+  AddLabel(row, "label0", 0xFFDDDDDD, {20, 0, 0, 0});
+  return row;
+}
+
+CContainerUI* MakeLessonRow() {
+  CContainerUI* row = NewRow(kItemBackground, 40);
+  AddCheckBox(row, "check0");
+  AddLabel(row, "label0", 0xFFAAAAAA, {20, 0, 0, 0})->SetAttribute("font", "2");
+  AddFloatingButton(
+      row, {"downloadBtn", "img/buttons/f_download_01.png", "img/buttons/f_download_02.png", "70", "30", "700,5,0,0"});
+  AddFloatingButton(
+      row, {"downloadedBtn", "img/buttons/c_complete.png", "img/buttons/c_complete.png", "79", "30", "695,5,0,0"});
+  auto* progress = new CProgressUI;
+  progress->SetName("progress0");
+  progress->SetBkImage("img/playbar/volume_on_mid.png");
+  progress->SetForeImage("img/playbar/d_download_mid.png");
+  progress->SetAttribute("width", "100");
+  progress->SetAttribute("height", "4");
+  progress->SetFloat(true);
+  progress->SetAttribute("pos", "680,18,0,0");
+  progress->SetAttribute("min", "0");
+  progress->SetAttribute("max", "100");
+  progress->SetAttribute("value", "0");
+  row->Add(progress);
+  AddFloatingButton(
+      row, {"goBtn", "img/buttons/icon16_play_01.png", "img/buttons/icon16_play_02.png", "16", "16", "848,12,0,0"});
+  for (const char* hidden : {"downloadBtn", "downloadedBtn", "progress0"}) {
+    if (CControlUI* control = row->FindSubControl(hidden)) control->SetVisible(false);
+  }
+  return row;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// The rows of the catalogue's lists, built in code: the group and class rows
+// of the class list, the chapter and lesson rows of the class page. The
+// caller adds a row to its list, which then owns it. UI thread only.
+
+#include "ui/skin/controls.h"
+
+// A group: "label0" its name, "label1" its expiry date.
+CContainerUI* MakeGroupRow();
+// A class: "label0" its name, "label1" its teacher, "goBtn" opens it.
+CContainerUI* MakeClassRow();
+// A chapter: "checkchapter" checks its lessons, "label0" its name.
+CContainerUI* MakeChapterRow();
+// A lesson: "check0", "label0" its title, the download state ("downloadBtn",
+// "downloadedBtn", "progress0", all hidden until the row is refreshed) and
+// "goBtn", which plays it. Its user data is the lesson's record text.
+CContainerUI* MakeLessonRow();

@@ -1,0 +1,227 @@
+// The class page: editions, teachers, the lesson tree and its check boxes,
+// download states, and which opening of a class may show it.
+#include "catalog/class_detail_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "flow/login_session.h"
+#include "net/service_requests.h"
+#include "service/faults.h"
+#include "store/lesson_record.h"
+#include "tests/catalog/catalog_fixture.h"
+#include "tests/support/click_control.h"
+#include "tests/support/program_sandbox.h"
+
+namespace {
+
+// Three editions with tabs and a fourth without; teachers 2, 3 (two of them
+// named alike) and none; an empty chapter; wrong-typed members.
+constexpr const char* kClass = R"({"s":10006,"list":[
+  {"myClassId":41,"myClassName":"经济","yearTh":2024,"coverPic":"","courseNum":4,
+   "courseExercise":"http://127.0.0.1:1/ex","teacher":"梅","downtf":1,
+   "teacherDetail":[
+     {"teacherName":"梅","teacherId":1,"chapterList":[
+       {"id":1,"chapterName":"第一章","detailList":[
+         {"dCourseId":101,"subject":"一","orders":1},
+         {"dCourseId":102,"subject":"二","orders":"2"},
+         {"dCourseId":"bad","subject":"无编号"},
+         {"dCourseId":103,"subject":"三"}]},
+       {"id":2,"chapterName":"空章","detailList":[]}]},
+     {"teacherName":"龙","teacherId":2,"chapterList":[
+       {"id":3,"chapterName":"龙的章","detailList":[{"dCourseId":201,"subject":"龙一"}]}]}]},
+  {"myClassId":42,"myClassName":"管理","yearTh":"2023","courseNum":[1],"courseExercise":"",
+   "teacher":"王","downtf":0,
+   "teacherDetail":[
+     {"teacherName":"王","teacherId":3,"chapterList":[{"id":4,"chapterName":"甲","detailList":[{"dCourseId":301,"subject":"a"}]}]},
+     {"teacherName":"李","teacherId":4,"chapterList":[]},
+     {"teacherName":"王","teacherId":5,"chapterList":[{"id":5,"chapterName":"乙","detailList":[{"dCourseId":302,"subject":"b"}]}]}]},
+  {"myClassId":43,"myClassName":"法规","yearTh":2022,"teacherDetail":[]},
+  {"myClassId":44,"myClassName":"第四版","yearTh":2021}
+]})";
+
+class ClassDetailTest : public PageTest<ClassPanel1> {
+ protected:
+  void SetUp() override {
+    PageTest::SetUp();
+    AppSession& session = AppSession::Instance();
+    std::lock_guard lock(session.taskLock);
+    session.currentClassDoc = ParseJson(kClass);
+    session.downloadingDoc = Json::Value();
+    session.downloadedDoc = Json::Value();
+    session.SetUserFolder("/data/7/");
+  }
+
+  // The labels of the tree's rows, chapters in brackets.
+  static std::string Tree() {
+    std::string text;
+    for (int i = 0; i < List()->GetCount(); ++i) {
+      const bool chapter = InRow(i, "check0") == nullptr;
+      const std::string label = InRow(i, "label0")->GetText();
+      text += chapter ? "[" + label + "]" : label;
+    }
+    return text;
+  }
+  static std::string Count() { return Control("checknum")->GetText(); }
+  static bool Visible(const char* name) { return Control(name)->IsVisible(); }
+  static bool Checked(int row, const char* box) { return dynamic_cast<CCheckBoxUI*>(InRow(row, box))->GetCheck(); }
+};
+
+TEST_F(ClassDetailTest, AnEditionShowsItsTabsHeaderTeachersAndTheFirstTeachersTree) {
+  page_->ShowEdition(0);
+  EXPECT_EQ(Control("list0")->GetText(), "2024版");
+  EXPECT_EQ(Control("list1")->GetText(), "2023版");
+  EXPECT_EQ(Control("list2")->GetText(), "2022版");
+  for (const char* tab : {"list0", "list1", "list2"}) EXPECT_TRUE(Visible(tab)) << tab;
+  EXPECT_EQ(Control("title")->GetText(), "经济");
+  EXPECT_EQ(Control("keshi")->GetText(), "4");
+  EXPECT_TRUE(Control("kehoulianxi")->IsEnabled());
+  EXPECT_FALSE(Visible("yatimokao"));
+  EXPECT_TRUE(Visible("laoshioption1"));
+  EXPECT_FALSE(Visible("laoshioption2"));
+  EXPECT_EQ(Control("laoshi1")->GetText(), "龙");
+  EXPECT_EQ(Tree(), "[第一章]一二三[空章]");  // a lesson without an id is left out
+  EXPECT_EQ(Count(), "已选择0个课程");
+
+  // Each lesson row carries its record, with the download flag.
+  const std::optional<Json::Value> record = ParseLessonRecord(List()->GetItemAt(2)->GetUserData());
+  ASSERT_TRUE(record);
+  EXPECT_EQ((*record)["courseid"], "102");
+  EXPECT_EQ((*record)["orders"], "2");
+  EXPECT_EQ((*record)["saveas"], "/data/7/102");
+  EXPECT_EQ((*record)["downtf"], "1");
+  EXPECT_EQ(page_->LessonRowIndex().size(), 3u);
+  EXPECT_EQ(page_->LessonRowIndex().at("103").row, List()->GetItemAt(3));
+}
+
+TEST_F(ClassDetailTest, TeachersAndTabsRebuildTheTree) {
+  page_->ShowEdition(0);
+  ClickControl(*page_, "laoshioption1");
+  EXPECT_EQ(Tree(), "[龙的章]龙一");
+  ClickControl(*page_, "laoshioption0");
+  EXPECT_EQ(Tree(), "[第一章]一二三[空章]");
+
+  // Another edition: two teachers of the same name give their chapters in
+  // order; an empty course exercise disables its button.
+  ClickControl(*page_, "list1");
+  EXPECT_EQ(Tree(), "[甲]a[乙]b");
+  EXPECT_EQ(Control("keshi")->GetText(), "0");
+  EXPECT_FALSE(Control("kehoulianxi")->IsEnabled());
+  EXPECT_TRUE(Visible("laoshioption2"));
+
+  // An edition without teachers leaves nothing of the previous one.
+  ClickControl(*page_, "list2");
+  EXPECT_EQ(Tree(), "");
+  EXPECT_TRUE(page_->LessonRowIndex().empty());
+  EXPECT_FALSE(Visible("laoshioption0"));
+}
+
+TEST_F(ClassDetailTest, ChapterAndSelectAllBoxesCheckTheirLessonsAndTheCountFollows) {
+  page_->ShowEdition(0);
+  ClickOn(*page_, InRow(0, "checkchapter"));
+  EXPECT_TRUE(Checked(1, "check0") && Checked(2, "check0") && Checked(3, "check0"));
+  EXPECT_EQ(Count(), "已选择3个课程");
+  ClickOn(*page_, InRow(2, "check0"));
+  EXPECT_EQ(Count(), "已选择2个课程");
+  ClickOn(*page_, InRow(0, "checkchapter"));  // unchecked: its lessons follow
+  EXPECT_EQ(Count(), "已选择0个课程");
+
+  ClickControl(*page_, "quanxuan");
+  EXPECT_EQ(Count(), "已选择3个课程");
+  EXPECT_TRUE(Checked(4, "checkchapter"));
+  // The same tab again changes nothing; another tab clears every check.
+  ClickControl(*page_, "list0");
+  EXPECT_EQ(Count(), "已选择3个课程");
+  ClickControl(*page_, "list1");
+  EXPECT_EQ(Count(), "已选择0个课程");
+  EXPECT_FALSE(dynamic_cast<CCheckBoxUI*>(Control("quanxuan"))->GetCheck());
+}
+
+TEST_F(ClassDetailTest, RowsShowTheirLessonsDownloadState) {
+  AppSession& session = AppSession::Instance();
+  {
+    std::lock_guard lock(session.taskLock);
+    session.downloadingDoc = ParseJson(R"({"41":{"1":{"101":{"currentsize":"30","totalsize":"100"}}}})");
+    session.downloadedDoc = ParseJson(R"({"41":{"1":{"102":{"saveas":"/data/7/102"}}}})");
+  }
+  page_->ShowEdition(0);
+  const auto shown = [](int row) {
+    std::string names;
+    for (const char* name : {"downloadBtn", "downloadedBtn", "progress0"}) {
+      if (InRow(row, name)->IsVisible()) names += name;
+    }
+    return names;
+  };
+  EXPECT_EQ(shown(1), "progress0");
+  EXPECT_EQ(dynamic_cast<CProgressUI*>(InRow(1, "progress0"))->GetValue(), 30);
+  EXPECT_TRUE(Checked(1, "check0"));  // an unfinished download stays checked
+  EXPECT_EQ(shown(2), "downloadedBtn");
+  EXPECT_EQ(shown(3), "downloadBtn");
+  EXPECT_EQ(Count(), "已选择1个课程");
+}
+
+TEST_F(ClassDetailTest, PlayAndBackGoToTheMainWindow) {
+  page_->ShowEdition(0);
+  ClickOn(*page_, InRow(3, "goBtn"));
+  ASSERT_EQ(main_->playedLessons.size(), 1u);
+  EXPECT_EQ(main_->playedLessons[0]["courseid"], "103");
+  EXPECT_EQ(main_->playedLessons[0]["classid"], "41");
+  ClickControl(*page_, "back2kecheng");
+  EXPECT_EQ(main_->classListAsked, 1);
+}
+
+class OpenClassTest : public ClassDetailTest {
+ protected:
+  void SetUp() override {
+    ClassDetailTest::SetUp();
+    Json::Value answer;
+    ASSERT_TRUE(SendServiceRequest(LoginRequest("张 三&x=1", "p@ss w%rd+&=#?/中"), answer));
+    AppSession::Instance().currentClassDoc = Json::Value();
+  }
+  // Gives the answers still on their way time to arrive and be handed over.
+  static void SettleWorkers() {
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    UiRuntime::ProcessPendingMessages();
+  }
+  static std::string ShownClass() { return AppSession::Instance().currentClassDoc["list"][0]["myClassId"].asString(); }
+
+  ProgramSandbox sandbox_;
+};
+
+TEST_F(OpenClassTest, OnlyASuccessfulAnswerOfTheLatestOpeningShows) {
+  page_->OpenClass("11");
+  ASSERT_TRUE(PumpUntil([] { return main_->classDetailShown == 1; }));
+  EXPECT_EQ(ShownClass(), "11");
+  EXPECT_EQ(Control("title")->GetText(), "甲班");
+
+  // Class 12 has no course detail: nothing of class 11 is shown for it.
+  sandbox_.service().service().log().Clear();
+  page_->OpenClass("12");
+  ASSERT_TRUE(PumpUntil([&] { return sandbox_.service().service().log().Entries().size() == 1; }));
+  SettleWorkers();
+  EXPECT_EQ(main_->classDetailShown, 1);
+
+  // A slow answer of an earlier opening comes after the latest one's: dropped.
+  FaultPlan slow;
+  slow.path = "/study/course/detail/21";
+  slow.delayMs = 300;
+  sandbox_.service().service().faults().Set(slow);
+  page_->OpenClass("21");
+  page_->OpenClass("11");
+  ASSERT_TRUE(PumpUntil([] { return main_->classDetailShown == 2; }));
+  SettleWorkers();
+  EXPECT_EQ(main_->classDetailShown, 2);
+  EXPECT_EQ(ShownClass(), "11");
+
+  // After a logout, an answer of the ended session is dropped too.
+  page_->OpenClass("21");
+  CloseCurrentSession();
+  SettleWorkers();
+  EXPECT_EQ(main_->classDetailShown, 2);
+}
+
+}  // namespace
