@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "net/http_client.h"
 #include "store/documents.h"
 
 extern char** environ;
@@ -171,6 +172,19 @@ School::School(const Sandbox& sandbox)
   const size_t at = text.find(marker);
   if (at == std::string::npos) throw std::runtime_error("orvik-school did not start: " + text);
   base_ = text.substr(at + marker.size(), text.find('\n', at) - at - marker.size());
+}
+
+void School::SetFaults(const std::string& plan) {
+  std::string body;
+  HttpPostToFile(base_ + "/control/faults", plan, output_ + ".faults", 0, &body);
+}
+
+void LogIn(Player& player, const std::string& name, const std::string& password) {
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("login"); })) << ReadFile(player.stderrFile());
+  player.Retype("login", "accountedit", name);
+  player.Retype("login", "pwdedit", password);
+  player.Click("login", "denglu");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("Qelo网校"); }));
 }
 
 Player::Player(const Sandbox& sandbox, const std::string& schoolBase)

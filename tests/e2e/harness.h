@@ -79,6 +79,8 @@ class School {
   explicit School(const Sandbox& sandbox);
   const std::string& base() const { return base_; }  // http://127.0.0.1:PORT
   void Stop() { process_.Stop(); }
+  // Sets the service's faults (docs/service.md), a JSON object; "{}" clears them.
+  void SetFaults(const std::string& plan);
 
  private:
   std::string output_;
@@ -112,6 +114,9 @@ class Player {
   std::string output_;
   Process process_;
 };
+
+// Waits for the login window, logs in online and waits for the main window.
+void LogIn(Player& player, const std::string& name, const std::string& password);
 
 // A stored document or saved answer of the working directory, read with orvik-doc.
 Json::Value ReadStoredDocument(const Sandbox& sandbox, const std::string& name);

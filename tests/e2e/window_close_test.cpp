@@ -24,11 +24,7 @@ TEST(EndToEnd, ClosingTheLoginOrMainWindowByTheSystemEndsTheProgram) {
     EXPECT_TRUE(EndedWithCodeZero(player.process().Wait()));
   }
   Player player(sandbox, school.base());
-  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("login"); })) << ReadFile(player.stderrFile());
-  player.Retype("login", "accountedit", "zhangsan");
-  player.Retype("login", "pwdedit", "qelo2024");
-  player.Click("login", "denglu");
-  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible(kMain); }));
+  LogIn(player, "zhangsan", "qelo2024");
   player.Ask(std::string("close ") + kMain);
   EXPECT_TRUE(EndedWithCodeZero(player.process().Wait()));
 }

@@ -1,0 +1,199 @@
+// The catalogue as a student meets it: the class list of the demo account,
+// the agreement gate, a class with its editions, teachers, lesson tree, check
+// boxes and cover picture, and an opening while the service hangs.
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace e2e {
+namespace {
+
+constexpr const char* kMain = "Qelo网校";
+constexpr const char* kWholeList = "wholelist";
+
+// Visits every control of a tree answer, parents first.
+void Walk(const Json::Value& control, const std::function<void(const Json::Value&)>& visit) {
+  visit(control);
+  for (const Json::Value& child : control["children"]) Walk(child, visit);
+}
+
+// The rows of a page's "wholelist", as the "tree" request gives them.
+Json::Value Rows(Player& player, const std::string& page) {
+  Json::Value rows;
+  Walk(player.Ask("tree " + page)["tree"], [&](const Json::Value& control) {
+    if (control["name"] == kWholeList) rows = control["children"];
+  });
+  return rows;
+}
+
+// The text of a row's control.
+std::string TextIn(const Json::Value& row, const char* name) {
+  std::string text;
+  Walk(row, [&](const Json::Value& control) {
+    if (control["name"] == name) text = control["text"].asString();
+  });
+  return text;
+}
+
+bool Has(const Json::Value& row, const char* name) {
+  bool found = false;
+  Walk(row, [&](const Json::Value& control) { found = found || control["name"] == name; });
+  return found;
+}
+
+// "goBtn#N" of the class row showing `className` on the class list.
+std::string PlayButtonOf(Player& player, const std::string& className) {
+  int index = 0;
+  for (const Json::Value& row : Rows(player, "class0")) {
+    if (!Has(row, "goBtn")) continue;
+    if (TextIn(row, "label0") == className) return "goBtn#" + std::to_string(index);
+    ++index;
+  }
+  ADD_FAILURE() << "no class " << className;
+  return "goBtn#999";
+}
+
+// The lesson titles of the class page's tree, chapters in brackets.
+std::string Tree(Player& player) {
+  std::string text;
+  for (const Json::Value& row : Rows(player, "class1")) {
+    text += Has(row, "check0") ? TextIn(row, "label0") + ";" : "[" + TextIn(row, "label0") + "]";
+  }
+  return text;
+}
+
+class CatalogEndToEnd : public ::testing::Test {
+ protected:
+  CatalogEndToEnd() : school_(sandbox_), player_(sandbox_, school_.base()) {}
+  void SetUp() override { LogIn(player_, "zhangsan", "qelo2024"); }
+
+  // Opens a class from the list and waits for its page.
+  void Open(const std::string& className) {
+    ASSERT_TRUE(WaitUntil([&] { return player_.IsVisible("class0"); }));
+    player_.Click("class0", PlayButtonOf(player_, className));
+    ASSERT_TRUE(WaitUntil([&] { return player_.IsVisible("class1"); }));
+    ASSERT_TRUE(WaitUntil([&] { return player_.Control("class1", "title")["text"] == className; }));
+  }
+
+  Sandbox sandbox_;
+  School school_;
+  Player player_;
+};
+
+TEST_F(CatalogEndToEnd, ListGateEditionsTeachersChecksAndBack) {
+  ASSERT_TRUE(WaitUntil([&] { return player_.IsVisible("class0"); }));
+  std::vector<std::string> expiries;
+  for (const Json::Value& row : Rows(player_, "class0")) {
+    if (!Has(row, "goBtn")) expiries.push_back(TextIn(row, "label1"));
+  }
+  EXPECT_NE(std::find(expiries.begin(), expiries.end(), "[ 2016-12-31 到期 ]"), expiries.end());
+
+  // A refused agreement: the notice, whose "xieyi" opens the agreement page
+  // and leaves it up; "guanbi" goes back to the list with nothing opened.
+  player_.Click("class0", PlayButtonOf(player_, "税法"));
+  ASSERT_TRUE(WaitUntil([&] { return player_.IsVisible("baoguoxieyi"); }));
+  player_.Click("baoguoxieyi", "xieyi");
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(sandbox_.browserLog()) == school_.base() + "/course/home/protocol/\n"; }))
+      << ReadFile(sandbox_.browserLog());
+  EXPECT_TRUE(player_.IsVisible("baoguoxieyi"));
+  player_.Click("baoguoxieyi", "guanbi");
+  ASSERT_TRUE(WaitUntil([&] { return player_.Window("baoguoxieyi").isNull(); }));
+  EXPECT_TRUE(player_.IsVisible("class0"));
+  EXPECT_FALSE(player_.IsVisible("class1"));
+
+  // An accepted one opens; "back2kecheng" returns to the list.
+  Open("会计");
+  player_.Click("class1", "back2kecheng");
+  ASSERT_TRUE(WaitUntil([&] { return player_.IsVisible("class0"); }));
+  EXPECT_FALSE(player_.IsVisible("class1"));
+
+  // Three editions; the first has four teachers, of whom three get an option.
+  Open("建筑工程管理与实务");
+  for (const char* name : {"list0", "list1", "list2", "laoshioption0", "laoshioption1", "laoshioption2"}) {
+    EXPECT_TRUE(player_.Control("class1", name)["visible"].asBool()) << name;
+  }
+  const std::string firstTeacher = Tree(player_);
+  ASSERT_FALSE(firstTeacher.empty());
+  player_.Click("class1", "laoshioption1");
+  EXPECT_NE(Tree(player_), firstTeacher);
+  player_.Click("class1", "laoshioption0");
+  EXPECT_EQ(Tree(player_), firstTeacher);
+
+  // A chapter's box checks its lessons, and the count says how many.
+  player_.Click("class1", "checkchapter");
+  int lessons = 0;
+  for (const Json::Value& row : Rows(player_, "class1")) lessons += Has(row, "check0");
+  int checked = 0;
+  for (int i = 0; i < lessons; ++i) {
+    checked += player_.Control("class1", "check0#" + std::to_string(i))["selected"].asBool();
+  }
+  EXPECT_GT(checked, 0);
+  EXPECT_EQ(player_.Control("class1", "checknum")["text"], "已选择" + std::to_string(checked) + "个课程");
+
+  // The edition without teachers shows no tree and no teacher.
+  player_.Click("class1", "list1");
+  EXPECT_EQ(Tree(player_), "");
+  EXPECT_FALSE(player_.Control("class1", "laoshioption0")["visible"].asBool());
+  EXPECT_EQ(player_.Control("class1", "checknum")["text"], "已选择0个课程");
+}
+
+TEST_F(CatalogEndToEnd, TheCoverIsPaintedAndStaysAfterRepaints) {
+  Open("建筑工程管理与实务");  // its first edition has a square cover
+  const QImage cover(QString::fromStdString(std::string(ORVIK_SCHOOL_MEDIA) + "cover-square.png"));
+  ASSERT_FALSE(cover.isNull());
+  const QImage expected = cover.scaled(205, 130, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+  // How far a screenshot's cover rectangle is from the picture, at a few points.
+  const auto distance = [&](const QImage& shot) {
+    int worst = 0;
+    for (const auto& [x, y] : {std::pair{40, 30}, {100, 65}, {160, 100}, {20, 110}, {190, 15}}) {
+      const QColor a = shot.pixelColor(45 + x, 60 + y), b = expected.pixelColor(x, y);
+      worst = std::max(
+          {worst, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    }
+    return worst;
+  };
+  const std::string file = sandbox_.root() + "cover.png";
+  ASSERT_TRUE(WaitUntil([&] {
+    player_.Ask("screenshot class1 " + file);
+    return distance(QImage(QString::fromStdString(file))) < 40;
+  }));
+  // Every screenshot paints the page anew: the picture is there each time,
+  // also after the window was covered and shown again.
+  player_.Click(kMain, "kanguobtn");
+  player_.Click(kMain, "kechengbtn");
+  Open("建筑工程管理与实务");
+  ASSERT_TRUE(WaitUntil([&] {
+    player_.Ask("screenshot class1 " + file);
+    return distance(QImage(QString::fromStdString(file))) < 40;
+  }));
+  player_.Ask("screenshot class1 " + file);
+  EXPECT_LT(distance(QImage(QString::fromStdString(file))), 40);
+}
+
+TEST_F(CatalogEndToEnd, AClassOpenedWhileTheServiceHangsShowsNothingStale) {
+  Open("会计");
+  player_.Click("class1", "back2kecheng");
+  ASSERT_TRUE(WaitUntil([&] { return player_.IsVisible("class0"); }));
+  school_.SetFaults(R"({"path":"/study/course/detail","hang":true})");
+  player_.Click("class0", PlayButtonOf(player_, "建设工程项目管理"));
+  // The pages are gone, and the class opened before does not come back.
+  EXPECT_TRUE(WaitUntil([&] { return !player_.IsVisible("class0"); }));
+  std::this_thread::sleep_for(1s);
+  EXPECT_FALSE(player_.IsVisible("class1"));
+  school_.SetFaults("{}");  // the held request is answered now
+  ASSERT_TRUE(WaitUntil([&] { return player_.IsVisible("class1"); }));
+  EXPECT_EQ(player_.Control("class1", "title")["text"], "建设工程项目管理");
+}
+
+}  // namespace
+}  // namespace e2e
