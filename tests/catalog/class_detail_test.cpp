@@ -1,6 +1,7 @@
 // The class page: editions, teachers, the lesson tree and its check boxes,
 // download states, and which opening of a class may show it.
 #include "catalog/class_detail_panel.h"
+#include "catalog/class_lessons.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,28 @@ TEST_F(OpenClassTest, OnlyASuccessfulAnswerOfTheLatestOpeningShows) {
   CloseCurrentSession();
   SettleWorkers();
   EXPECT_EQ(main_->classDetailShown, 2);
+}
+
+TEST_F(OpenClassTest, APlaylistComesFromTheServiceOrFromTheSameClassOnly) {
+  const auto courseIds = [](const Json::Value& records) {
+    std::string ids;
+    for (const Json::Value& record : records) {
+      ids += record["courseid"].asString() + (record.isMember("downtf") ? "+" : "") + " ";
+    }
+    return ids;
+  };
+  // Every edition, in the order of the answer, without the download flag.
+  EXPECT_EQ(courseIds(BuildClassLessonList("11")), "901 902 903 ");
+  EXPECT_EQ(ShownClass(), "11");
+
+  // No answer: the class already loaded stands in for itself only.
+  FaultPlan broken;
+  broken.path = "/study/course/detail";
+  broken.status = 500;
+  sandbox_.service().service().faults().Set(broken);
+  EXPECT_EQ(courseIds(BuildClassLessonList("10")), "901 902 903 ");  // an edition of the loaded class
+  EXPECT_EQ(courseIds(BuildClassLessonList("21")), "");
+  EXPECT_EQ(ShownClass(), "11");
 }
 
 }  // namespace

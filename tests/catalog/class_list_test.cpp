@@ -59,6 +59,18 @@ TEST_F(ClassListTest, RowsFollowTheGroupsWhateverTheirMembersHold) {
   EXPECT_EQ(List()->GetCount(), 0);
 }
 
+TEST_F(ClassListTest, ARowWhoseDataDoesNotParseOpensNothing) {
+  AppSession::Instance().classesDoc =
+      ParseJson(R"({"list":[{"myClassName":"组","xieyiId":7,"myClassList":[{"myClassId":31,"myClassName":"班"}]}]})");
+  page_->BuildClassList();
+  ASSERT_EQ(List()->GetCount(), 2);
+  for (const char* data : {"{\"id\":", "[]", "{\"xieyiid\":\"7\"}"}) {
+    List()->GetItemAt(1)->SetUserData(data);
+    ClickOn(*page_, InRow(1, "goBtn"));
+  }
+  EXPECT_TRUE(main_->openedClasses.empty());
+}
+
 class AgreementGateTest : public ClassListTest {
  protected:
   void SetUp() override {

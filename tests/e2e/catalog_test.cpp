@@ -195,5 +195,23 @@ TEST_F(CatalogEndToEnd, AClassOpenedWhileTheServiceHangsShowsNothingStale) {
   EXPECT_EQ(player_.Control("class1", "title")["text"], "建设工程项目管理");
 }
 
+TEST(EndToEnd, AClassOfThreeThousandLessonsOpens) {
+  Sandbox sandbox;
+  School school(sandbox);
+  Player player(sandbox, school.base());
+  LogIn(player, "lisi", "123456");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class0"); }));
+  player.Click("class0", PlayButtonOf(player, "2025年一级消防工程师 全程班"));
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class1"); }));
+  EXPECT_EQ(player.Control("class1", "keshi")["text"], "3000");
+  const Json::Value rows = Rows(player, "class1");
+  int chapters = 0, lessons = 0;
+  for (const Json::Value& row : rows) (Has(row, "check0") ? lessons : chapters) += 1;
+  EXPECT_EQ(chapters, 100);
+  EXPECT_EQ(lessons, 3000);
+  player.Click("class1", "quanxuan");
+  EXPECT_EQ(player.Control("class1", "checknum")["text"], "已选择3000个课程");
+}
+
 }  // namespace
 }  // namespace e2e
