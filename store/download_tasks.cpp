@@ -74,3 +74,13 @@ std::optional<int> DownloadPercent(AppSession& session, const std::string& cours
   const Wide percent = static_cast<Wide>(*current) * 100 / *total;
   return static_cast<int>(percent < 0 ? 0 : percent > 100 ? 100 : percent);
 }
+
+std::optional<std::string> DownloadedFile(AppSession& session, const std::string& courseid,
+                                          const std::string& chapterid, const std::string& classid) {
+  std::lock_guard lock(session.taskLock);
+  const Json::Value* entry = FindLesson(session.downloadedDoc, classid, chapterid, courseid);
+  if (entry == nullptr) return std::nullopt;
+  std::string path = ReadString(*entry, "saveas");
+  if (path.empty()) return std::nullopt;
+  return path;
+}

@@ -36,3 +36,9 @@ int LessonDownloadState(AppSession& session, const std::string& courseid, const 
 // size is not a string of a decimal 64-bit integer or the total is 0.
 std::optional<int> DownloadPercent(AppSession& session, const std::string& courseid, const std::string& chapterid,
                                    const std::string& classid);
+
+// The file of a finished download: "saveas" of the lesson's entry in
+// downloadedDoc. nullopt when the lesson is not downloaded or its entry names
+// no file (a lesson played from it would then stream instead).
+std::optional<std::string> DownloadedFile(AppSession& session, const std::string& courseid,
+                                          const std::string& chapterid, const std::string& classid);

@@ -156,4 +156,22 @@ TEST(DownloadTasks, PercentComesFromTheDownloadingDocumentOnly) {
   EXPECT_EQ(DownloadPercent(session, "52", "400", "7"), std::nullopt);
 }
 
+TEST(DownloadTasks, ADownloadedLessonPlaysFromItsFile) {
+  AppSession session;
+  const struct {
+    const char* downloaded;
+    std::optional<std::string> file;
+  } cases[] = {
+      {R"({"7": {"400": {"52": {"saveas": "/data/10231/52"}}}})", "/data/10231/52"},
+      {R"({"7": {"400": {"52": {"saveas": ""}}}})", std::nullopt},    // names no file
+      {R"({"7": {"400": {"52": {"saveas": 52}}}})", std::nullopt},    // no text
+      {R"({"7": {"401": {"52": {"saveas": "/x"}}}})", std::nullopt},  // another chapter
+      {"null", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    session.downloadedDoc = Parse(c.downloaded);
+    EXPECT_EQ(DownloadedFile(session, "52", "400", "7"), c.file) << c.downloaded;
+  }
+}
+
 }  // namespace
