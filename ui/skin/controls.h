@@ -11,3 +11,4 @@
 #include "ui/skin/paint_manager.h"
 #include "ui/skin/picture.h"
 #include "ui/skin/progress.h"
+#include "ui/skin/video_frame.h"

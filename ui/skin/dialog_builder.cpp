@@ -203,6 +203,7 @@ CControlUI* CDialogBuilder::CreateBuiltinControl(const std::string& tag) {
       {"Progress", Make<CProgressUI>},
       {"Slider", Make<CSliderUI>},
       {"Picture", Make<CPictureUI>},
+      {"VideoFrame", Make<CVideoFrameUI>},
   };
   const auto it = factories.find(tag);
   return it == factories.end() ? nullptr : it->second();
