@@ -8,6 +8,7 @@
 #include "dialogs/guanyu_panel.h"
 #include "dialogs/user_menu.h"
 #include "flow/program_flow.h"
+#include "history/history_panel.h"
 #include "mainwnd/page_panel.h"
 #include "store/user_data.h"
 #include "ui/skin/controls.h"
@@ -64,7 +65,7 @@ void CMainDlg::CreatePanels() {
   m_classListPanel = CreatePanel(new ClassPanel0, self, kContentOrigin);
   m_classDetailPanel = CreatePanel(new ClassPanel1, self, kContentOrigin);
   m_downloadPanel = CreatePanel(self, "downloadpanel", "download.xml", kContentOrigin);
-  m_historyPanel = CreatePanel(self, "history", "history.xml", kContentOrigin);
+  m_historyPanel = CreatePanel(new CHistoryPanel, self, kContentOrigin);
   m_videoWnd = CreatePanel(self, "media", "media.xml", kVideoOrigin);
   m_barBackdrop = CreatePanel(self, "playerbarplus", "playerbarplus.xml", kBackdropOrigin);
   m_controlBar = CreatePanel(self, "player", "playerbar.xml", kControlBarOrigin);
@@ -178,6 +179,7 @@ void CMainDlg::ShowPage(Page page) {
     if (entry.button) entry.button->Selected(true);
   }
   if (page == kClassList && m_classListPanel) m_classListPanel->BuildClassList();
+  if (page == kHistory && m_historyPanel) m_historyPanel->BuildHistoryList();
 }
 
 void CMainDlg::OpenClass(const std::string& classId) {

@@ -11,6 +11,7 @@ class COptionUI;
 class ChildPanel;
 class ClassPanel0;
 class ClassPanel1;
+class CHistoryPanel;
 class PagePanel;
 
 class CMainDlg : public SkinnedDialog {
@@ -25,8 +26,8 @@ class CMainDlg : public SkinnedDialog {
   // welcome text, caption, the class list page online or the downloaded
   // courses offline.
   void InitUserData();
-  // Shows the class list (rebuilt from the session), the downloaded courses
-  // or the history page.
+  // Shows the class list or the history page (each rebuilt from the
+  // session), or the downloaded courses.
   void ShowPage(Page page);
   Page CurrentPage() const { return m_currentPage; }
 
@@ -74,7 +75,7 @@ class CMainDlg : public SkinnedDialog {
   ClassPanel0* m_classListPanel = nullptr;
   ClassPanel1* m_classDetailPanel = nullptr;
   PagePanel* m_downloadPanel = nullptr;
-  PagePanel* m_historyPanel = nullptr;
+  CHistoryPanel* m_historyPanel = nullptr;
   PagePanel* m_barBackdrop = nullptr;
   Page m_currentPage = kNoPage;
 };
