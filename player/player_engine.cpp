@@ -1,0 +1,258 @@
+#include "player/player_engine.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+#include "net/web_address.h"
+#include "player/vlc_handles.h"
+#include "ui/runtime/ui_thread.h"
+
+namespace {
+
+// Converters may write a little past the last line they were given; the
+// buffer keeps these lines spare so that they write into it.
+constexpr unsigned kSpareLines = 16;
+
+// libVLC finds its access modules by the scheme as written.
+std::string WithLowerCaseScheme(std::string url) {
+  const size_t colon = url.find(':');
+  std::transform(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon), url.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return url;
+}
+
+}  // namespace
+
+int PositionToThousandths(float position) { return static_cast<int>(position * 1000.0f); }
+
+// One libVLC media player and what its threads hand to the UI thread. The
+// hand-offs hold while `token` lives, that is until this player is stopped
+// and released; the player is released before anything it calls into.
+struct PlayerEngine::Player {
+  Player(PlayerEngine* owner, VlcMediaPlayer player)
+      : engine(owner),
+        guard(UiGuard::ForObject(std::weak_ptr<const char>(token))),
+        frames(guard,
+               [owner](const std::shared_ptr<const VideoFrame>& frame) {
+                 const FrameSink sink = owner->frameSink_;
+                 if (sink) sink(frame);
+               }),
+        positions(guard,
+                  [owner](const int& thousandths) {
+                    const std::function<void(int)> onPosition = owner->onPosition_;
+                    if (onPosition) onPosition(thousandths);
+                  }),
+        handle(std::move(player)) {}
+
+  ~Player() {
+    DetachEvents();
+    libvlc_media_player_stop(handle.get());
+    handle.reset();  // no callback of it runs any more
+  }
+
+  void AttachEvents() {
+    libvlc_event_manager_t* events = libvlc_media_player_event_manager(handle.get());
+    for (const libvlc_event_type_t type : kEvents) {
+      if (libvlc_event_attach(events, type, &Player::OnEvent, this) == 0) attached.push_back(type);
+    }
+  }
+
+  // libVLC waits here for a callback of these events that is running.
+  void DetachEvents() {
+    libvlc_event_manager_t* events = libvlc_media_player_event_manager(handle.get());
+    for (const libvlc_event_type_t type : attached) libvlc_event_detach(events, type, &Player::OnEvent, this);
+    attached.clear();
+  }
+
+  void SetRendering() {
+    libvlc_video_set_callbacks(handle.get(), &Player::Lock, &Player::Unlock, &Player::Display, this);
+    libvlc_video_set_format_callbacks(handle.get(), &Player::Format, &Player::Cleanup);
+  }
+
+  // libVLC's event thread.
+  static void OnEvent(const libvlc_event_t* event, void* opaque) {
+    auto* self = static_cast<Player*>(opaque);
+    if (event->type == libvlc_MediaPlayerPositionChanged) {
+      self->positions.Publish(PositionToThousandths(event->u.media_player_position_changed.new_position));
+    } else if (event->type == libvlc_MediaPlayerEndReached) {
+      PlayerEngine* owner = self->engine;
+      PostToUi(self->guard, [owner] {
+        const std::function<void()> onEndReached = owner->onEndReached_;
+        if (onEndReached) onEndReached();
+      });
+    }
+  }
+
+  // The video output's thread, for each of the callbacks below. The
+  // pictures are asked for in the video's own size: the size libVLC offers
+  // here is the decoder's, padded to whole blocks.
+  static unsigned Format(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
+                         unsigned* lines) {
+    auto* self = static_cast<Player*>(*opaque);
+    unsigned w = 0;
+    unsigned h = 0;
+    if (libvlc_video_get_size(self->handle.get(), 0, &w, &h) != 0 || w == 0 || h == 0) {
+      w = *width;
+      h = *height;
+    }
+    std::memcpy(chroma, "RV32", 4);
+    *width = w;
+    *height = h;
+    pitches[0] = w * 4;
+    lines[0] = h;
+    std::lock_guard lock(self->mutex);
+    self->size = {static_cast<int>(w), static_cast<int>(h)};
+    self->buffer.assign(static_cast<size_t>(pitches[0]) * (h + kSpareLines), 0);
+    return 1;
+  }
+
+  static void Cleanup(void* opaque) {
+    auto* self = static_cast<Player*>(opaque);
+    std::lock_guard lock(self->mutex);
+    self->size = {};
+    self->buffer.clear();
+    self->buffer.shrink_to_fit();
+  }
+
+  static void* Lock(void* opaque, void** planes) {
+    auto* self = static_cast<Player*>(opaque);
+    std::lock_guard lock(self->mutex);
+    planes[0] = self->buffer.data();
+    return nullptr;
+  }
+
+  static void Unlock(void* opaque, void* picture, void* const* planes) {}
+
+  // The picture is due: a copy of it goes to the UI thread.
+  static void Display(void* opaque, void* picture) {
+    auto* self = static_cast<Player*>(opaque);
+    auto frame = std::make_shared<VideoFrame>();
+    {
+      std::lock_guard lock(self->mutex);
+      if (self->size.width <= 0 || self->size.height <= 0) return;
+      frame->width = self->size.width;
+      frame->height = self->size.height;
+      frame->pitch = self->size.width * 4;
+      const size_t bytes = static_cast<size_t>(frame->pitch) * static_cast<size_t>(frame->height);
+      frame->bytes.assign(self->buffer.begin(), self->buffer.begin() + static_cast<std::ptrdiff_t>(bytes));
+    }
+    self->frames.Publish(std::move(frame));
+  }
+
+  static constexpr libvlc_event_type_t kEvents[] = {libvlc_MediaPlayerPositionChanged, libvlc_MediaPlayerEndReached};
+
+  PlayerEngine* const engine;
+  const std::shared_ptr<const char> token = std::make_shared<const char>();
+  const UiGuard guard;
+  UiLatest<std::shared_ptr<const VideoFrame>> frames;
+  UiLatest<int> positions;
+  std::vector<libvlc_event_type_t> attached;  // UI thread
+
+  mutable std::mutex mutex;  // guards size and buffer
+  FrameSize size;
+  std::vector<unsigned char> buffer;
+
+  VlcMediaPlayer handle;  // destroyed first
+};
+
+PlayerEngine::PlayerEngine() = default;
+
+PlayerEngine::~PlayerEngine() { Stop(); }
+
+bool PlayerEngine::PlayFile(const std::string& path) {
+  if (path.empty()) return false;
+  Stop();
+  libvlc_instance_t* instance = SharedVlcInstance();
+  if (instance == nullptr) return false;
+  return Play(libvlc_media_new_path(instance, path.c_str()));
+}
+
+bool PlayerEngine::PlayUrl(const std::string& url) {
+  if (!IsWebAddress(url)) return false;
+  Stop();
+  libvlc_instance_t* instance = SharedVlcInstance();
+  if (instance == nullptr) return false;
+  return Play(libvlc_media_new_location(instance, WithLowerCaseScheme(url).c_str()));
+}
+
+bool PlayerEngine::Play(libvlc_media_t* newMedia) {
+  const VlcMedia media(newMedia);
+  if (media == nullptr) return false;
+  VlcMediaPlayer handle(libvlc_media_player_new_from_media(media.get()));
+  if (handle == nullptr) return false;
+  player_ = std::make_unique<Player>(this, std::move(handle));
+  libvlc_media_player_t* mp = player_->handle.get();
+  player_->SetRendering();
+  if (rate_) libvlc_media_player_set_rate(mp, *rate_);
+  if (volume_) libvlc_audio_set_volume(mp, *volume_);
+  player_->AttachEvents();
+  if (libvlc_media_player_play(mp) != 0) {
+    Stop();
+    return false;
+  }
+  return true;
+}
+
+void PlayerEngine::Stop() { player_.reset(); }
+
+// A player that reached the end ignores play until it is stopped.
+void PlayerEngine::StartOver() {
+  libvlc_media_player_t* mp = player_->handle.get();
+  libvlc_media_player_stop(mp);
+  libvlc_media_player_play(mp);
+}
+
+void PlayerEngine::TogglePause() {
+  if (player_ == nullptr) return;
+  if (libvlc_media_player_get_state(player_->handle.get()) == libvlc_Ended) {
+    StartOver();
+  } else {
+    libvlc_media_player_pause(player_->handle.get());
+  }
+}
+
+void PlayerEngine::Resume() {
+  if (player_ == nullptr) return;
+  if (libvlc_media_player_get_state(player_->handle.get()) == libvlc_Ended) {
+    StartOver();
+  } else {
+    libvlc_media_player_play(player_->handle.get());
+  }
+}
+
+void PlayerEngine::SetPosition(int thousandths) {
+  if (player_ == nullptr) return;
+  libvlc_media_player_set_position(player_->handle.get(), std::clamp(thousandths, 0, 1000) / 1000.0f);
+}
+
+void PlayerEngine::SetRate(float rate) {
+  rate_ = rate;
+  if (player_ != nullptr) libvlc_media_player_set_rate(player_->handle.get(), rate);
+}
+
+void PlayerEngine::SetVolume(int volume) {
+  volume_ = std::clamp(volume, 0, 100);
+  if (player_ != nullptr) libvlc_audio_set_volume(player_->handle.get(), *volume_);
+}
+
+long long PlayerEngine::Length() const {
+  return player_ == nullptr ? 0 : std::max<long long>(0, libvlc_media_player_get_length(player_->handle.get()));
+}
+
+long long PlayerEngine::Time() const {
+  return player_ == nullptr ? 0 : std::max<long long>(0, libvlc_media_player_get_time(player_->handle.get()));
+}
+
+bool PlayerEngine::IsPlaying() const {
+  return player_ != nullptr && libvlc_media_player_get_state(player_->handle.get()) == libvlc_Playing;
+}
+
+PlayerEngine::FrameSize PlayerEngine::CurrentFrameSize() const {
+  if (player_ == nullptr) return {};
+  std::lock_guard lock(player_->mutex);
+  return player_->size;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// Owners of libVLC objects, and the one libVLC instance of the process.
+
+#include <vlc/vlc.h>
+
+#include <memory>
+
+struct VlcInstanceRelease {
+  void operator()(libvlc_instance_t* instance) const { libvlc_release(instance); }
+};
+struct VlcMediaRelease {
+  void operator()(libvlc_media_t* media) const { libvlc_media_release(media); }
+};
+struct VlcMediaPlayerRelease {
+  void operator()(libvlc_media_player_t* player) const { libvlc_media_player_release(player); }
+};
+
+using VlcInstance = std::unique_ptr<libvlc_instance_t, VlcInstanceRelease>;
+using VlcMedia = std::unique_ptr<libvlc_media_t, VlcMediaRelease>;
+using VlcMediaPlayer = std::unique_ptr<libvlc_media_player_t, VlcMediaPlayerRelease>;
+
+// Any thread. The process's libVLC instance, made on first use with the
+// library's defaults and kept until the process ends; null when libVLC
+// cannot start (no plugins). With ORVIK_QUIET_AUDIO set to anything in the
+// environment, sound goes nowhere: for machines without a sound device.
+libvlc_instance_t* SharedVlcInstance();
