@@ -130,6 +130,9 @@ bool ReadAccount(const Json::Value& item, const Json::Value& groups, Account& ac
   for (const Json::Value& id : item["agreements"]) {
     if (IsClassId(id)) account.agreements.insert(id.asInt());
   }
+  for (const Json::Value& id : item["revoked"]) {
+    if (IsClassId(id)) account.revoked.insert(id.asInt());
+  }
   for (const Json::Value& code : item["machines"]) {
     if (code.isString()) account.machines.insert(code.asString());
   }
@@ -239,6 +242,16 @@ bool School::Owns(const Account& account, int classId) const {
       for (const Json::Value& edition : courses_[std::to_string(id)]) {
         if (edition["myClassId"] == classId) return true;
       }
+    }
+  }
+  return false;
+}
+
+bool School::Revoked(const Account& account, int classId) const {
+  for (const int id : account.revoked) {
+    if (id == classId) return true;
+    for (const Json::Value& edition : courses_[std::to_string(id)]) {
+      if (edition["myClassId"] == classId) return true;
     }
   }
   return false;

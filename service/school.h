@@ -17,6 +17,7 @@ struct Account {
   int userId = 0;
   std::vector<std::string> groups;  // bought class groups, in display order
   std::set<int> agreements;         // classes whose agreement was accepted
+  std::set<int> revoked;            // bought classes whose purchase no longer holds (refunded, say)
   std::set<std::string> machines;   // machine codes allowed to download; "*" any
 };
 
@@ -36,6 +37,9 @@ class School {
   std::optional<Json::Value> CourseDetail(const Account& account, int classId, const std::string& baseUrl) const;
   // A class of a bought group, or an edition of one.
   bool Owns(const Account& account, int classId) const;
+  // A revoked class of the account, or an edition of one: still listed, but
+  // the purchase check before playing refuses it.
+  bool Revoked(const Account& account, int classId) const;
   // The lesson belongs to that edition and its edition allows downloads.
   bool Downloadable(int editionId, int lessonId) const;
 

@@ -343,6 +343,7 @@ SchoolService::Reply SchoolService::PlayCheck(const httplib::Request& request) {
   int classId = 0;
   if (!ParseClassId(request.get_param_value("myclassid"), classId)) return StatusReply(kStatusBadRequest, "参数错误");
   if (!school_.Owns(*account, classId)) return StatusReply(kStatusRefused, "您没有购买该课程");
+  if (school_.Revoked(*account, classId)) return StatusReply(kStatusRefused, "该课程的购买已失效，无权观看");
   return StatusReply(kStatusSuccess, "已购买");
 }
 

@@ -1,15 +1,21 @@
 // The demo school's catalogue: the chapter rule that makes a big class out of
 // a few fixture lines, and the default fixture and media as orvik-school
-// serves them, which hold every case the client's catalogue pages meet.
+// serves them, which hold every case the client's catalogue pages and its
+// player meet.
 #include <gtest/gtest.h>
 
 #include <httplib.h>
 #include <json/reader.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "service/school_service.h"
 
@@ -108,6 +114,93 @@ std::pair<int, int> PictureSize(const std::string& bytes) {
   return {0, 0};
 }
 
+// What the player needs of an MP4 clip: its top-level boxes in order (the
+// index, "moov", before the media data, "mdat", lets it start streaming at
+// once), the frame size of its video track, whether it has a sound track, and
+// its length.
+struct ClipFacts {
+  std::string boxes;  // "ftyp moov free mdat"
+  int width = 0, height = 0;
+  bool sound = false;
+  double seconds = 0;
+};
+
+class Mp4Reader {
+ public:
+  explicit Mp4Reader(const std::string& bytes) : bytes_(bytes) {}
+
+  ClipFacts Read() {
+    ClipFacts facts;
+    Walk(0, bytes_.size(), [&](const std::string& type, size_t begin, size_t end) {
+      facts.boxes += (facts.boxes.empty() ? "" : " ") + type;
+      if (type == "moov") ReadMovie(begin, end, facts);
+    });
+    return facts;
+  }
+
+ private:
+  std::uint64_t Big(size_t at, int length) const {
+    std::uint64_t value = 0;
+    for (int i = 0; i < length; ++i) value = value << 8 | static_cast<unsigned char>(bytes_[at + i]);
+    return value;
+  }
+
+  // Calls visit(type, payload begin, payload end) for each box in [begin, end).
+  template <typename Visit>
+  void Walk(size_t begin, size_t end, Visit visit) const {
+    for (size_t at = begin; at + 8 <= end;) {
+      std::uint64_t size = Big(at, 4);
+      size_t header = 8;
+      if (size == 1 && at + 16 <= end) {
+        size = Big(at + 8, 8);
+        header = 16;
+      } else if (size == 0) {
+        size = end - at;
+      }
+      if (size < header || size > end - at) return;
+      visit(bytes_.substr(at + 4, 4), at + header, at + size);
+      at += size;
+    }
+  }
+
+  void ReadMovie(size_t begin, size_t end, ClipFacts& facts) const {
+    Walk(begin, end, [&](const std::string& type, size_t from, size_t to) {
+      if (type == "mvhd" && to - from >= 32) {
+        const bool wide = bytes_[from] == 1;
+        const std::uint64_t scale = wide ? Big(from + 20, 4) : Big(from + 12, 4);
+        const std::uint64_t duration = wide ? Big(from + 24, 8) : Big(from + 16, 4);
+        if (scale > 0) facts.seconds = static_cast<double>(duration) / static_cast<double>(scale);
+      } else if (type == "trak") {
+        ReadTrack(from, to, facts);
+      }
+    });
+  }
+
+  // A track's handler ("vide", "soun") is in trak/mdia/hdlr; its frame size,
+  // 16.16 fixed point, ends its trak/tkhd.
+  void ReadTrack(size_t begin, size_t end, ClipFacts& facts) const {
+    std::string handler;
+    int width = 0, height = 0;
+    Walk(begin, end, [&](const std::string& type, size_t from, size_t to) {
+      if (type == "tkhd" && to - from >= 84) {
+        width = static_cast<int>(Big(to - 8, 4) >> 16);
+        height = static_cast<int>(Big(to - 4, 4) >> 16);
+      } else if (type == "mdia") {
+        Walk(from, to, [&](const std::string& inner, size_t at, size_t stop) {
+          if (inner == "hdlr" && stop - at >= 12) handler = bytes_.substr(at + 8, 4);
+        });
+      }
+    });
+    if (handler == "vide") {
+      facts.width = width;
+      facts.height = height;
+    }
+    if (handler == "soun") facts.sound = true;
+  }
+
+  const std::string& bytes_;
+};
+
 // orvik-school as a developer starts it: the default fixture and media.
 class DemoSchool : public ::testing::Test {
  protected:
@@ -144,10 +237,43 @@ class DemoSchool : public ::testing::Test {
     return result ? Parse(result->body) : Json::Value();
   }
 
+  // Every lesson of every edition of the account's classes, with its class id.
+  std::vector<std::pair<int, Json::Value>> Lessons(const std::string& cookie) {
+    std::vector<std::pair<int, Json::Value>> lessons;
+    const Json::Value groups = Get("/study/course/courseList", cookie)["list"];
+    for (const Json::Value& group : groups) {
+      Json::Value classes = group["myClassList"];
+      if (!group.isMember("myClassList")) classes.append(group);
+      for (const Json::Value& item : classes) {
+        const int classId = item["myClassId"].asInt();
+        const Json::Value editions = Get("/study/course/detail/" + std::to_string(classId), cookie)["list"];
+        for (const Json::Value& edition : editions) {
+          for (const Json::Value& teacher : edition["teacherDetail"]) {
+            for (const Json::Value& chapter : teacher["chapterList"]) {
+              for (const Json::Value& lesson : chapter["detailList"]) lessons.emplace_back(classId, lesson);
+            }
+          }
+        }
+      }
+    }
+    return lessons;
+  }
+
+  // The clip behind a URL of the service, fetched with a range as a player does.
+  std::optional<ClipFacts> Clip(const std::string& url, std::string* contentType = nullptr) {
+    const std::string path = url.starts_with(Base()) ? url.substr(Base().size()) : url;
+    const auto result = client.Get(path, {{"Range", "bytes=0-"}});
+    if (!result || result->status != 206) return std::nullopt;
+    if (contentType) *contentType = result->get_header_value("Content-Type");
+    return Mp4Reader(result->body).Read();
+  }
+
   static SchoolService* service_;
   static int port_;
   httplib::Client client;
 };
+
+constexpr const char* kClarityKeys[] = {"freelistenUrl", "chaoqingUrl", "liuchangUrl"};
 
 SchoolService* DemoSchool::service_ = nullptr;
 int DemoSchool::port_ = -1;
@@ -294,6 +420,129 @@ TEST_F(DemoSchool, TheBigClassHasItsThousandsOfLessonsInOrder) {
   EXPECT_EQ(Get("/study/downlog?machine=pc&code=AABBCCDDEEFF&dcourseid=703000&myclassid=8001", cookie)["s"].asInt(),
             10006);
   EXPECT_EQ(client.Get("/media/lesson1-1.mp4")->status, 200);
+}
+
+// Every video a lesson of zhangsan names is an MP4 the player can stream:
+// served in ranges as video/mp4, the index first, a picture and a sound
+// track, as long as the lesson says. The clarities of a lesson are files of
+// their own in different frame sizes, so that a change of clarity shows.
+TEST_F(DemoSchool, EveryVideoOfZhangsansLessonsIsAStreamableClip) {
+  const std::string cookie = Login("zhangsan", "qelo2024");
+  std::map<std::string, ClipFacts> clips;
+  int lessonsWithThreeClarities = 0;
+  for (const auto& [classId, lesson] : Lessons(cookie)) {
+    const std::string name = std::to_string(classId) + "/" + lesson["dCourseId"].asString();
+    std::set<std::string> urls;
+    std::set<std::pair<int, int>> sizes;
+    for (const char* key : kClarityKeys) {
+      if (!lesson[key].isString() || lesson[key].asString().empty()) continue;  // a lesson without that clarity
+      const std::string url = lesson[key].asString();
+      if (!clips.contains(url)) {
+        std::string contentType;
+        const std::optional<ClipFacts> clip = Clip(url, &contentType);
+        ASSERT_TRUE(clip) << name << " " << url;
+        EXPECT_EQ(contentType, "video/mp4") << url;
+        EXPECT_TRUE(clip->boxes.starts_with("ftyp moov")) << url << ": " << clip->boxes;
+        EXPECT_NE(clip->boxes.find("mdat"), std::string::npos) << url << ": " << clip->boxes;
+        EXPECT_GT(clip->width, 0) << url;
+        EXPECT_TRUE(clip->sound) << url;
+        clips[url] = *clip;
+      }
+      const ClipFacts& clip = clips[url];
+      urls.insert(url);
+      sizes.emplace(clip.width, clip.height);
+      if (lesson["duration"].isInt()) {
+        EXPECT_NEAR(clip.seconds, lesson["duration"].asInt(), 0.5) << name << " " << url;
+      }
+    }
+    const bool allThree = std::all_of(std::begin(kClarityKeys), std::end(kClarityKeys), [&lesson](const char* key) {
+      return lesson[key].isString() && !lesson[key].asString().empty();
+    });
+    if (!allThree) continue;
+    ++lessonsWithThreeClarities;
+    EXPECT_EQ(urls.size(), 3u) << name;
+    EXPECT_EQ(sizes.size(), 3u) << name;
+  }
+  EXPECT_GT(lessonsWithThreeClarities, 0);
+  EXPECT_GE(clips.size(), 24u);  // the three clarities of lesson1-3, long, hd and short1-3
+}
+
+// The clips made for playback, and the lessons of 3011 and 6011 that name
+// them: a long one for elapsed and total times, a 720p one at 25 frames a
+// second for CPU and memory figures, short ones for the end of a lesson.
+TEST_F(DemoSchool, PlaybackClipsHaveTheirSizesAndLengths) {
+  const struct {
+    const char* stem;
+    double seconds;
+    std::pair<int, int> sizes[3];  // of clarity 0, 1, 2
+  } clips[] = {
+      {"lesson1", 4, {{480, 270}, {640, 360}, {320, 180}}}, {"lesson2", 4, {{480, 270}, {640, 360}, {320, 180}}},
+      {"lesson3", 4, {{480, 270}, {640, 360}, {320, 180}}}, {"long", 100, {{480, 270}, {640, 360}, {320, 180}}},
+      {"hd", 20, {{480, 270}, {1280, 720}, {320, 180}}},    {"short1", 2, {{480, 270}, {640, 360}, {320, 180}}},
+      {"short2", 3, {{480, 270}, {640, 360}, {320, 180}}},  {"short3", 2, {{480, 270}, {640, 360}, {320, 180}}},
+  };
+  for (const auto& c : clips) {
+    for (int clarity = 0; clarity < 3; ++clarity) {
+      const std::string url = "/media/" + std::string(c.stem) + "-" + std::to_string(clarity) + ".mp4";
+      const std::optional<ClipFacts> clip = Clip(url);
+      ASSERT_TRUE(clip) << url;
+      EXPECT_EQ(std::make_pair(clip->width, clip->height), c.sizes[clarity]) << url;
+      EXPECT_NEAR(clip->seconds, c.seconds, 0.5) << url;
+    }
+  }
+
+  const struct {
+    int classId, lessonId;
+    const char* stem;
+  } lessons[] = {
+      {3011, 52001, "long"},   {3011, 52002, "hd"},     {3011, 52003, "short1"}, {3011, 52004, "short2"},
+      {3011, 52005, "short3"}, {6011, 53001, "short1"}, {6011, 53002, "short2"}, {6011, 53003, "short3"},
+      {6011, 53004, "long"},   {6011, 53005, "hd"},
+  };
+  std::map<int, Json::Value> found;
+  for (const auto& [classId, lesson] : Lessons(Login("zhangsan", "qelo2024"))) {
+    if (lesson["dCourseId"].isInt()) found[lesson["dCourseId"].asInt()] = lesson;
+  }
+  for (const auto& l : lessons) {
+    ASSERT_TRUE(found.contains(l.lessonId)) << l.lessonId;
+    for (int clarity = 0; clarity < 3; ++clarity) {
+      EXPECT_EQ(found[l.lessonId][kClarityKeys[clarity]].asString(),
+                Base() + "/media/" + l.stem + "-" + std::to_string(clarity) + ".mp4")
+          << l.lessonId;
+    }
+  }
+}
+
+// The purchase check before playing: bought classes and their editions pass;
+// zhangsan's purchase of 3013 was revoked, though the class is still listed
+// with its lessons.
+TEST_F(DemoSchool, ThePurchaseCheckAnswersPerClass) {
+  const struct {
+    const char* name;
+    const char* password;
+    const char* classId;
+    int status;
+  } cases[] = {
+      {"zhangsan", "qelo2024", "3011", 10006}, {"zhangsan", "qelo2024", "3001", 10006},  // an older edition
+      {"zhangsan", "qelo2024", "3012", 10006}, {"zhangsan", "qelo2024", "6011", 10006},
+      {"zhangsan", "qelo2024", "6211", 10006}, {"zhangsan", "qelo2024", "8001", 10006},
+      {"zhangsan", "qelo2024", "3013", 10004},                                        // revoked
+      {"zhangsan", "qelo2024", "9999", 10004},                                        // not bought
+      {"zhangsan", "qelo2024", "x", 10007},    {"王小明", "xm@2024", "3013", 10006},  // his purchase holds
+      {"lisi", "123456", "3011", 10004},       {"lisi", "123456", "5001", 10006},
+  };
+  for (const auto& c : cases) {
+    const std::string cookie = Login(c.name, c.password);
+    EXPECT_EQ(Get(std::string("/study/study/isbuy?myclassid=") + c.classId, cookie)["s"].asInt(), c.status)
+        << c.name << " " << c.classId;
+  }
+
+  const std::string cookie = Login("zhangsan", "qelo2024");
+  const Json::Value detail = Get("/study/course/detail/3013", cookie);
+  EXPECT_EQ(detail["s"].asInt(), 10006);
+  const Json::Value& lesson = detail["list"][0]["teacherDetail"][0]["chapterList"][0]["detailList"][0];
+  EXPECT_EQ(lesson["dCourseId"].asInt(), 52021);
+  EXPECT_TRUE(Clip(lesson["chaoqingUrl"].asString()));
 }
 
 }  // namespace
