@@ -1,7 +1,6 @@
 #include "player/player_engine.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -16,14 +15,6 @@ namespace {
 // Converters may write a little past the last line they were given; the
 // buffer keeps these lines spare so that they write into it.
 constexpr unsigned kSpareLines = 16;
-
-// libVLC finds its access modules by the scheme as written.
-std::string WithLowerCaseScheme(std::string url) {
-  const size_t colon = url.find(':');
-  std::transform(url.begin(), url.begin() + static_cast<std::ptrdiff_t>(colon), url.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  return url;
-}
 
 }  // namespace
 
@@ -176,7 +167,7 @@ bool PlayerEngine::PlayUrl(const std::string& url) {
   Stop();
   libvlc_instance_t* instance = SharedVlcInstance();
   if (instance == nullptr) return false;
-  return Play(libvlc_media_new_location(instance, WithLowerCaseScheme(url).c_str()));
+  return Play(libvlc_media_new_location(instance, url.c_str()));
 }
 
 bool PlayerEngine::Play(libvlc_media_t* newMedia) {
