@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "catalog/class_detail_panel.h"
+#include "catalog/class_lessons.h"
 #include "catalog/class_list_panel.h"
 #include "dialogs/banben_panel.h"
 #include "dialogs/guanyu_panel.h"
@@ -10,6 +11,8 @@
 #include "flow/program_flow.h"
 #include "history/history_panel.h"
 #include "mainwnd/page_panel.h"
+#include "player/media_window.h"
+#include "store/json_read.h"
 #include "store/user_data.h"
 #include "ui/skin/controls.h"
 #include "window/messages.h"
@@ -66,7 +69,7 @@ void CMainDlg::CreatePanels() {
   m_classDetailPanel = CreatePanel(new ClassPanel1, self, kContentOrigin);
   m_downloadPanel = CreatePanel(self, "downloadpanel", "download.xml", kContentOrigin);
   m_historyPanel = CreatePanel(new CHistoryPanel, self, kContentOrigin);
-  m_videoWnd = CreatePanel(self, "media", "media.xml", kVideoOrigin);
+  m_videoWnd = CreatePanel(new CMediaDlg, self, kVideoOrigin);
   m_barBackdrop = CreatePanel(self, "playerbarplus", "playerbarplus.xml", kBackdropOrigin);
   m_controlBar = CreatePanel(self, "player", "playerbar.xml", kControlBarOrigin);
 }
@@ -124,6 +127,18 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& h
       return 0;
     }
     case WM_STOP_PLAYBACK: HidePlayback(); return 0;
+    case WM_PLAY_LESSON:
+      if (wParam) PlayLesson(*reinterpret_cast<const Json::Value*>(wParam));
+      handled = FALSE;
+      return 0;
+    case WM_PLAYER_PAUSE:
+    case WM_PLAYER_PLAY:
+    case WM_PLAYER_SEEK:
+    case WM_PLAYER_RATE:
+    case WM_PLAYER_VOLUME:
+      ControlPlayer(uMsg, wParam);
+      handled = FALSE;
+      return 0;
     case WM_LOGOUT: LogOut(); return 0;
     default: handled = FALSE; return 0;
   }
@@ -133,7 +148,12 @@ void CMainDlg::Notify(TNotifyUI& msg) {
   if (msg.sType != DUI_MSGTYPE_CLICK || msg.pSender == nullptr) return;
   const std::string& name = msg.pSender->GetName();
   if (name == "closebtn") {
-    QuitProgram();
+    // With a lesson open the button closes the lesson; pressed again, the program.
+    if (m_videoWnd && m_videoWnd->HasPlayer()) {
+      SendMessage(WM_STOP_PLAYBACK);
+    } else {
+      QuitProgram();
+    }
   } else if (name == "restorebtn") {
     SendMessage(WM_SYSCOMMAND, SC_RESTORE);
   } else if (name == "minbtn") {
@@ -203,6 +223,7 @@ void CMainDlg::HideContentPanels() {
 }
 
 void CMainDlg::HidePlayback() {
+  if (m_videoWnd) m_videoWnd->StopPlayback();
   Show(m_videoWnd, false);
   Show(m_controlBar, false);
 }
@@ -237,3 +258,32 @@ void CMainDlg::LogOut() {
 }
 
 void CMainDlg::QuitProgram() { EndProgram(); }
+
+void CMainDlg::PlayLesson(const Json::Value& record) {
+  if (m_videoWnd == nullptr) return;
+  // The playlist first: the class's lessons as the service has them now.
+  const Json::Value playlist = BuildClassLessonList(ReadText(record, "classid"));
+  HidePlayback();
+  Show(m_videoWnd, true);
+  Show(m_controlBar, true);
+  m_videoWnd->PlayRequest(&record, "-1", &playlist);
+}
+
+void CMainDlg::ControlPlayer(UINT uMsg, WPARAM wParam) {
+  if (m_videoWnd == nullptr || !m_videoWnd->HasPlayer()) return;
+  PlayerEngine& player = m_videoWnd->Engine();
+  switch (uMsg) {
+    case WM_PLAYER_PAUSE: player.TogglePause(); break;
+    case WM_PLAYER_PLAY: player.Resume(); break;
+    case WM_PLAYER_SEEK:
+      if (wParam) player.SetPosition(*reinterpret_cast<const int*>(wParam));
+      break;
+    case WM_PLAYER_RATE:
+      if (wParam) player.SetRate(*reinterpret_cast<const float*>(wParam));
+      break;
+    case WM_PLAYER_VOLUME:
+      if (wParam) player.SetVolume(*reinterpret_cast<const int*>(wParam));
+      break;
+    default: break;
+  }
+}

@@ -5,12 +5,15 @@
 // data after each login (WM_INIT_USER_DATA), logs out, ends the program, and
 // routes the program's own messages (window/messages.h). UI thread only.
 
+#include <json/value.h>
+
 #include "window/skinned_dialog.h"
 
 class COptionUI;
 class ChildPanel;
 class ClassPanel0;
 class ClassPanel1;
+class CMediaDlg;
 class CHistoryPanel;
 class PagePanel;
 
@@ -48,8 +51,14 @@ class CMainDlg : public SkinnedDialog {
   // Opens a class: the pages go, the class page comes once its answer is in.
   void OpenClass(const std::string& classId);
   void ShowClassDetail();
-  // Hides the video window and the control bar.
+  // Stops the lesson playing, if any, and hides the video window and the
+  // control bar.
   void HidePlayback();
+  // Plays a lesson chosen on a page: the class's playlist, the video window
+  // and the control bar over the page, the lesson in the default clarity.
+  void PlayLesson(const Json::Value& record);
+  // Pause, play, seek, rate and volume on the player, when there is one.
+  void ControlPlayer(UINT uMsg, WPARAM wParam);
   void ShowPlayingTitle(const char* title);
   // Shows "restorebtn" while the window is maximised, "maxbtn" otherwise.
   void ShowSizeButtons(bool maximised);
@@ -70,7 +79,7 @@ class CMainDlg : public SkinnedDialog {
   CControlUI* m_playingTitle = nullptr;
 
   // Child windows; each deletes itself when its window is gone.
-  PagePanel* m_videoWnd = nullptr;
+  CMediaDlg* m_videoWnd = nullptr;
   PagePanel* m_controlBar = nullptr;
   ClassPanel0* m_classListPanel = nullptr;
   ClassPanel1* m_classDetailPanel = nullptr;

@@ -197,6 +197,7 @@ Player::Player(const Sandbox& sandbox, const std::string& schoolBase)
                 {"XDG_CACHE_HOME", sandbox.home() + ".cache"},
                 {"XDG_RUNTIME_DIR", sandbox.root() + "runtime"},
                 {"QT_QPA_PLATFORM", "offscreen"},
+                {"ORVIK_QUIET_AUDIO", "1"},
                 {"ORVIK_AUTOMATION", sandbox.channel()},
                 {"LANG", "C.UTF-8"},
                 {"LC_ALL", "C.UTF-8"},

@@ -1,0 +1,90 @@
+#include "player/media_window.h"
+
+#include <chrono>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include "store/app_session.h"
+#include "store/download_tasks.h"
+#include "store/history.h"
+#include "store/json_read.h"
+#include "store/lesson_choice.h"
+#include "store/settings_keys.h"
+#include "ui/skin/controls.h"
+#include "window/messages.h"
+
+namespace {
+
+// The library is given this long to settle before its player is stopped.
+constexpr std::chrono::milliseconds kStopSettle{1000};
+
+std::string DefaultClarity() {
+  AppSession& session = AppSession::Instance();
+  std::lock_guard lock(session.configLock);
+  return SettingText(session.configDoc, Setting::DefaultClarity);
+}
+
+std::tm LocalTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return local;
+}
+
+}  // namespace
+
+void CMediaDlg::InitWindow() {
+  m_video = dynamic_cast<CVideoFrameUI*>(m_PaintManager.FindControl("video"));
+  m_logo = m_PaintManager.FindControl("logo");
+  m_engine.SetFrameSink([this](std::shared_ptr<const VideoFrame> frame) {
+    if (m_video == nullptr) return;
+    ShowPicture(true);
+    m_video->ShowFrame(std::move(frame));
+  });
+}
+
+LRESULT CMediaDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_KEYDOWN) return 0;
+  return ChildPanel::HandleMessage(uMsg, wParam, lParam);
+}
+
+void CMediaDlg::ShowPicture(bool show) {
+  if (m_video) {
+    if (!show) m_video->ClearFrame();
+    m_video->SetVisible(show);
+  }
+  if (m_logo) m_logo->SetVisible(!show);
+}
+
+void CMediaDlg::PlayRequest(const Json::Value* record, const std::string& clarity, const Json::Value* playlist) {
+  if (record) m_currentLesson = *record;
+  m_clarity = clarity;
+  if (playlist) m_playlist = *playlist;
+  const std::string classid = ReadText(m_currentLesson, "classid");
+  const std::string chapterid = ReadText(m_currentLesson, "chapterid");
+  const std::string courseid = ReadText(m_currentLesson, "courseid");
+
+  AppSession& session = AppSession::Instance();
+  if (const std::optional<std::string> file = DownloadedFile(session, courseid, chapterid, classid)) {
+    StopPlayback();
+    m_engine.PlayFile(*file);
+  } else {
+    const std::string key = ClarityUrlKey(m_clarity, DefaultClarity());
+    const std::string url = key.empty() ? std::string() : ReadString(m_currentLesson, key.c_str());
+    StopPlayback();
+    m_engine.PlayUrl(url);  // http and https only: anything else plays nothing
+  }
+  const std::string title = ReadText(m_currentLesson, "coursename");
+  ::SendMessage(::GetParent(GetHWND()), WM_PLAYING_TITLE, reinterpret_cast<WPARAM>(title.c_str()));
+  AddHistoryEntry(session, MakeHistoryEntry(m_currentLesson, LocalTimeNow()));
+}
+
+void CMediaDlg::StopPlayback() {
+  if (m_engine.HasPlayer()) {
+    std::this_thread::sleep_for(kStopSettle);
+    m_engine.Stop();
+  }
+  ShowPicture(false);
+  ::SendMessage(::GetParent(GetHWND()), WM_PLAYING_TITLE, reinterpret_cast<WPARAM>(""));
+}
