@@ -1,5 +1,6 @@
 #include "mainwnd/main_dlg.h"
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "catalog/class_detail_panel.h"
@@ -11,6 +12,7 @@
 #include "flow/program_flow.h"
 #include "history/history_panel.h"
 #include "mainwnd/page_panel.h"
+#include "player/control_bar.h"
 #include "player/media_window.h"
 #include "store/json_read.h"
 #include "store/user_data.h"
@@ -71,7 +73,13 @@ void CMainDlg::CreatePanels() {
   m_historyPanel = CreatePanel(new CHistoryPanel, self, kContentOrigin);
   m_videoWnd = CreatePanel(new CMediaDlg, self, kVideoOrigin);
   m_barBackdrop = CreatePanel(self, "playerbarplus", "playerbarplus.xml", kBackdropOrigin);
-  m_controlBar = CreatePanel(self, "player", "playerbar.xml", kControlBarOrigin);
+  m_controlBar = CreatePanel(new CPlayerBar, self, kControlBarOrigin);
+  if (m_videoWnd && m_controlBar) {
+    CPlayerBar* bar = m_controlBar;
+    bar->SetVideoWindow(m_videoWnd);
+    m_videoWnd->Engine().SetOnPosition([bar](int thousandths) { bar->SetPlayPosition(thousandths); });
+    m_videoWnd->Engine().SetOnEndReached([bar] { bar->OnEndReached(); });
+  }
 }
 
 LRESULT CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -130,6 +138,18 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& h
     case WM_PLAY_LESSON:
       if (wParam) PlayLesson(*reinterpret_cast<const Json::Value*>(wParam));
       handled = FALSE;
+      return 0;
+    case WM_QUERY_LENGTH:
+      if (m_controlBar && m_videoWnd) {
+        std::int64_t length = m_videoWnd->Engine().Length();
+        m_controlBar->SendMessage(WM_MEDIA_LENGTH, reinterpret_cast<WPARAM>(&length));
+      }
+      return 0;
+    case WM_LESSON_NEXT:
+    case WM_LESSON_PREV:
+      if (m_videoWnd && m_videoWnd->PlayNeighbour(uMsg == WM_LESSON_NEXT ? 1 : -1) && m_controlBar) {
+        m_controlBar->DisablePlayButtons();
+      }
       return 0;
     case WM_PLAYER_PAUSE:
     case WM_PLAYER_PLAY:
@@ -266,7 +286,9 @@ void CMainDlg::PlayLesson(const Json::Value& record) {
   HidePlayback();
   Show(m_videoWnd, true);
   Show(m_controlBar, true);
+  if (m_controlBar) m_controlBar->ResetBar(AppSession::Instance().loginMode == "zaixian");
   m_videoWnd->PlayRequest(&record, "-1", &playlist);
+  if (m_controlBar) m_controlBar->DisablePlayButtons();
 }
 
 void CMainDlg::ControlPlayer(UINT uMsg, WPARAM wParam) {

@@ -14,6 +14,7 @@ class ChildPanel;
 class ClassPanel0;
 class ClassPanel1;
 class CMediaDlg;
+class CPlayerBar;
 class CHistoryPanel;
 class PagePanel;
 
@@ -80,7 +81,7 @@ class CMainDlg : public SkinnedDialog {
 
   // Child windows; each deletes itself when its window is gone.
   CMediaDlg* m_videoWnd = nullptr;
-  PagePanel* m_controlBar = nullptr;
+  CPlayerBar* m_controlBar = nullptr;
   ClassPanel0* m_classListPanel = nullptr;
   ClassPanel1* m_classDetailPanel = nullptr;
   PagePanel* m_downloadPanel = nullptr;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "store/app_session.h"
@@ -78,6 +79,13 @@ void CMediaDlg::PlayRequest(const Json::Value* record, const std::string& clarit
   const std::string title = ReadText(m_currentLesson, "coursename");
   ::SendMessage(::GetParent(GetHWND()), WM_PLAYING_TITLE, reinterpret_cast<WPARAM>(title.c_str()));
   AddHistoryEntry(session, MakeHistoryEntry(m_currentLesson, LocalTimeNow()));
+}
+
+bool CMediaDlg::PlayNeighbour(int step) {
+  const std::optional<Json::Value> lesson = NeighbourLesson(m_playlist, ReadText(m_currentLesson, "courseid"), step);
+  if (!lesson) return false;
+  PlayRequest(&*lesson, "-1", nullptr);
+  return true;
 }
 
 void CMediaDlg::StopPlayback() {

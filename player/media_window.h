@@ -25,6 +25,9 @@ class CMediaDlg : public ChildPanel {
   // Stops and releases the player after the second the library is given to
   // settle, and puts the logo back in the caption.
   void StopPlayback();
+  // Plays the lesson `step` places from the current one in the playlist (-1
+  // previous, +1 next) in the default clarity; false when there is none.
+  bool PlayNeighbour(int step);
   bool HasPlayer() const { return m_engine.HasPlayer(); }
   PlayerEngine& Engine() { return m_engine; }
 

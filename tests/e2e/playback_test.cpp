@@ -64,5 +64,46 @@ TEST(EndToEnd, ALessonPlaysWithItsTitleAndEntersTheHistory) {
   EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// Opens class 3011 and plays the lesson in row `row` of its page.
+void PlayLessonOf3011(Player& player, int row) {
+  LogIn(player, "zhangsan", "qelo2024");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class0"); }));
+  player.Click("class0", "goBtn#0");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class1"); }));
+  player.Click("class1", "goBtn#" + std::to_string(row));
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("player"); }));
+}
+
+std::string Title(Player& player) { return player.Control(kMain, "playingtitle")["text"].asString(); }
+
+TEST(EndToEnd, TheControlBarPausesShowsTheTimesAndGoesToTheNextLesson) {
+  Sandbox sandbox;
+  School school(sandbox);
+  Player player(sandbox, school.base());
+  PlayLessonOf3011(player, 0);
+  // The pause button shows once the player reports, the times once it knows the length.
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("player", "stopbtn")["visible"].asBool(); }));
+  EXPECT_TRUE(WaitUntil([&] { return player.Control("player", "totaltimelabel")["text"] == "00:01:40"; }));
+  player.Click("player", "stopbtn");
+  EXPECT_TRUE(player.Control("player", "playbtn")["visible"].asBool());
+  EXPECT_FALSE(player.Control("player", "stopbtn")["visible"].asBool());
+  player.Click("player", "playbtn");
+  EXPECT_TRUE(player.Control("player", "stopbtn")["visible"].asBool());
+
+  // Next, once the lesson has played a little.
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("player", "nextbtn")["enabled"].asBool(); }));
+  player.Click("player", "nextbtn");
+  EXPECT_TRUE(WaitUntil([&] { return Title(player) == "技术方案经济效果评价"; })) << Title(player);
+}
+
+TEST(EndToEnd, WithAutoPlayOnTheNextLessonFollowsTheEnd) {
+  Sandbox sandbox;
+  School school(sandbox);
+  Player player(sandbox, school.base());
+  PlayLessonOf3011(player, 2);  // a 2 s lesson, auto-play on by default
+  ASSERT_TRUE(WaitUntil([&] { return Title(player) == "财务会计基础"; })) << Title(player);
+  EXPECT_TRUE(WaitUntil([&] { return Title(player) == "成本与费用"; })) << Title(player);
+}
+
 }  // namespace
 }  // namespace e2e
