@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 
 #include "catalog/class_detail_panel.h"
 #include "catalog/class_lessons.h"
@@ -147,9 +148,16 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& h
       return 0;
     case WM_LESSON_NEXT:
     case WM_LESSON_PREV:
-      if (m_videoWnd && m_videoWnd->PlayNeighbour(uMsg == WM_LESSON_NEXT ? 1 : -1) && m_controlBar) {
-        m_controlBar->DisablePlayButtons();
+      if (m_videoWnd == nullptr) return 0;
+      m_videoWnd->Engine().SetRate(1.0f);  // a new lesson starts at normal speed, as the bar shows
+      if (m_videoWnd->PlayNeighbour(uMsg == WM_LESSON_NEXT ? 1 : -1)) AfterPlayRequest();
+      return 0;
+    case WM_PLAYER_CLARITY:
+      if (m_videoWnd && wParam) {
+        m_videoWnd->PlayRequest(nullptr, *reinterpret_cast<const std::string*>(wParam), nullptr);
+        AfterPlayRequest();
       }
+      handled = FALSE;
       return 0;
     case WM_PLAYER_PAUSE:
     case WM_PLAYER_PLAY:
@@ -287,8 +295,15 @@ void CMainDlg::PlayLesson(const Json::Value& record) {
   Show(m_videoWnd, true);
   Show(m_controlBar, true);
   if (m_controlBar) m_controlBar->ResetBar(AppSession::Instance().loginMode == "zaixian");
+  m_videoWnd->Engine().SetRate(1.0f);
   m_videoWnd->PlayRequest(&record, "-1", &playlist);
-  if (m_controlBar) m_controlBar->DisablePlayButtons();
+  AfterPlayRequest();
+}
+
+void CMainDlg::AfterPlayRequest() {
+  if (m_controlBar == nullptr || m_videoWnd == nullptr) return;
+  m_controlBar->DisablePlayButtons();  // until the player reports a position
+  m_controlBar->ShowStreamButtons(!m_videoWnd->PlaysDownloadedFile());
 }
 
 void CMainDlg::ControlPlayer(UINT uMsg, WPARAM wParam) {

@@ -58,6 +58,9 @@ class CMainDlg : public SkinnedDialog {
   // Plays a lesson chosen on a page: the class's playlist, the video window
   // and the control bar over the page, the lesson in the default clarity.
   void PlayLesson(const Json::Value& record);
+  // The bar after a lesson was asked for: play buttons off until the player
+  // reports, the clarity and download buttons for a stream only.
+  void AfterPlayRequest();
   // Pause, play, seek, rate and volume on the player, when there is one.
   void ControlPlayer(UINT uMsg, WPARAM wParam);
   void ShowPlayingTitle(const char* title);

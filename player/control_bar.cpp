@@ -1,9 +1,11 @@
 #include "player/control_bar.h"
 
 #include <chrono>
+#include <cstdio>
 #include <mutex>
 #include <thread>
 
+#include "player/choice_popups.h"
 #include "player/media_window.h"
 #include "player/play_time.h"
 #include "store/app_session.h"
@@ -55,6 +57,19 @@ LRESULT CPlayerBar::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     return 0;
   }
   if (uMsg == WM_MEDIA_LENGTH && wParam) m_mediaLength = *reinterpret_cast<const std::int64_t*>(wParam);
+  if (uMsg == WM_PLAYER_RATE && wParam) {
+    // The rate popup's choice: shown here, applied by the main window.
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f   ", static_cast<double>(*reinterpret_cast<const float*>(wParam)));
+    if (m_rate) m_rate->SetText(text);
+    SendToMain(WM_PLAYER_RATE, wParam);
+    return 0;
+  }
+  if (uMsg == WM_PLAYER_CLARITY && wParam) {
+    // The clarity popup's choice: the lesson plays again in it.
+    m_mediaLength = 0;
+    SendToMain(WM_PLAYER_CLARITY, wParam);
+  }
   return ChildPanel::HandleMessage(uMsg, wParam, lParam);
 }
 
@@ -142,6 +157,16 @@ void CPlayerBar::ChangeLesson(int step) {
   if (m_position) m_position->SetValue(0);
 }
 
+void CPlayerBar::OpenPopup(PopupMenu* popup, const CControlUI& button, int rise) {
+  // The popup deletes itself when it closes.
+  const POINT at{button.GetX(), button.GetY() - rise};
+  if (popup->Popup(GetHWND(), "MenuWnd", at) != nullptr) popup->ShowWindow(true, true);
+}
+
+void CPlayerBar::ShowStreamButtons(bool show) {
+  for (const char* name : {"downloadbtn", "claritybtn"}) Show(m_PaintManager.FindControl(name), show);
+}
+
 void CPlayerBar::Notify(TNotifyUI& msg) {
   if (msg.pSender == nullptr) return;
   if (msg.sType == DUI_MSGTYPE_VALUECHANGED) {
@@ -170,6 +195,10 @@ void CPlayerBar::Notify(TNotifyUI& msg) {
     ChangeLesson(-1);
   } else if (msg.pSender == m_next) {
     ChangeLesson(+1);
+  } else if (name == "ratebtn") {
+    OpenPopup(new CPlayRateWnd(GetHWND()), *msg.pSender, 262);
+  } else if (name == "claritybtn") {
+    OpenPopup(new CPlayVersionWnd(GetHWND()), *msg.pSender, 156);
   } else if (name == "catalogbtn") {
     SendToMain(WM_FULLSCREEN_EXIT);
     SendToMain(WM_STOP_PLAYBACK);

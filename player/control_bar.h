@@ -1,7 +1,7 @@
 #pragma once
 // The control bar under the video: play and pause, previous and next lesson,
 // the position slider with the elapsed and total time, volume and back to
-// the catalogue. Its actions go to the main window as the program's
+// the catalogue, the rate and clarity popups. Its actions go to the main window as the program's
 // messages; every 200 ms it shows the times and handles the end of a lesson
 // (the next one with auto-play on, otherwise back to the start, paused).
 // UI thread only.
@@ -11,6 +11,7 @@
 #include "window/child_panel.h"
 
 class CMediaDlg;
+class PopupMenu;
 class CSliderUI;
 
 class CPlayerBar : public ChildPanel {
@@ -28,6 +29,9 @@ class CPlayerBar : public ChildPanel {
   void DisablePlayButtons();
   // From the player: the lesson reached its end, whatever the last position said.
   void OnEndReached();
+  // "downloadbtn" and "claritybtn": shown for a stream, hidden for a
+  // downloaded lesson playing from its file.
+  void ShowStreamButtons(bool show);
   void Notify(TNotifyUI& msg) override;
 
  protected:
@@ -42,6 +46,8 @@ class CPlayerBar : public ChildPanel {
   // Previous (-1) or next (+1) lesson.
   void ChangeLesson(int step);
   void ShowPlaying(bool playing);
+  // Opens a popup `rise` pixels above the top of `button`, at its left edge.
+  void OpenPopup(PopupMenu* popup, const CControlUI& button, int rise);
   void EnablePlayButtons(bool enable);
   void EnableLessonButtons(bool enable);
   LRESULT SendToMain(UINT uMsg, WPARAM wParam = 0);

@@ -67,14 +67,15 @@ void CMediaDlg::PlayRequest(const Json::Value* record, const std::string& clarit
   const std::string courseid = ReadText(m_currentLesson, "courseid");
 
   AppSession& session = AppSession::Instance();
-  if (const std::optional<std::string> file = DownloadedFile(session, courseid, chapterid, classid)) {
-    StopPlayback();
-    m_engine.PlayFile(*file);
+  const std::optional<std::string> downloaded = DownloadedFile(session, courseid, chapterid, classid);
+  m_playsFile = downloaded.has_value();
+  StopPlayback();
+  if (downloaded) {
+    m_engine.PlayFile(*downloaded);
   } else {
     const std::string key = ClarityUrlKey(m_clarity, DefaultClarity());
-    const std::string url = key.empty() ? std::string() : ReadString(m_currentLesson, key.c_str());
-    StopPlayback();
-    m_engine.PlayUrl(url);  // http and https only: anything else plays nothing
+    // http and https only: anything else, or no stream, plays nothing.
+    m_engine.PlayUrl(key.empty() ? std::string() : ReadString(m_currentLesson, key.c_str()));
   }
   const std::string title = ReadText(m_currentLesson, "coursename");
   ::SendMessage(::GetParent(GetHWND()), WM_PLAYING_TITLE, reinterpret_cast<WPARAM>(title.c_str()));

@@ -29,6 +29,8 @@ class CMediaDlg : public ChildPanel {
   // previous, +1 next) in the default clarity; false when there is none.
   bool PlayNeighbour(int step);
   bool HasPlayer() const { return m_engine.HasPlayer(); }
+  // Whether the lesson playing plays from its downloaded file.
+  bool PlaysDownloadedFile() const { return m_playsFile; }
   PlayerEngine& Engine() { return m_engine; }
 
  protected:
@@ -44,6 +46,7 @@ class CMediaDlg : public ChildPanel {
   Json::Value m_currentLesson;
   Json::Value m_playlist;
   std::string m_clarity = "-1";
+  bool m_playsFile = false;
   CVideoFrameUI* m_video = nullptr;
   CControlUI* m_logo = nullptr;
 };

@@ -96,6 +96,29 @@ TEST(EndToEnd, TheControlBarPausesShowsTheTimesAndGoesToTheNextLesson) {
   EXPECT_TRUE(WaitUntil([&] { return Title(player) == "技术方案经济效果评价"; })) << Title(player);
 }
 
+TEST(EndToEnd, TheRateAndClarityPopupsChangeThePlay) {
+  Sandbox sandbox;
+  School school(sandbox);
+  Player player(sandbox, school.base());
+  PlayLessonOf3011(player, 0);
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("player", "stopbtn")["visible"].asBool(); }));
+
+  player.Click("player", "ratebtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("playrate"); }));
+  player.Click("playrate", "btn2");
+  EXPECT_TRUE(WaitUntil([&] { return player.Window("playrate").isNull(); }));
+  EXPECT_EQ(player.Control("player", "ratebtn")["text"], "1.8   ");
+
+  // Another clarity plays the same lesson again, which plays on.
+  player.Click("player", "claritybtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("playversion"); }));
+  player.Click("playversion", "btn1");
+  EXPECT_TRUE(WaitUntil([&] { return player.Window("playversion").isNull(); }));
+  EXPECT_EQ(Title(player), kLesson);
+  EXPECT_TRUE(WaitUntil([&] { return player.Control("player", "stopbtn")["visible"].asBool(); }));
+  EXPECT_TRUE(player.Control("player", "claritybtn")["visible"].asBool());
+}
+
 TEST(EndToEnd, WithAutoPlayOnTheNextLessonFollowsTheEnd) {
   Sandbox sandbox;
   School school(sandbox);
