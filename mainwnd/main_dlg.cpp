@@ -9,6 +9,7 @@
 #include "catalog/class_list_panel.h"
 #include "dialogs/banben_panel.h"
 #include "dialogs/guanyu_panel.h"
+#include "dialogs/other_login_panel.h"
 #include "dialogs/user_menu.h"
 #include "flow/program_flow.h"
 #include "history/history_panel.h"
@@ -168,6 +169,12 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& h
       handled = FALSE;
       return 0;
     case WM_LOGOUT: LogOut(); return 0;
+    case WM_LOGGED_IN_ELSEWHERE: {
+      COtherLoginPanel notice;
+      notice.ShowModalOver(m_videoWnd ? m_videoWnd->GetHWND() : GetHWND());
+      LogOut();
+      return 0;
+    }
     default: handled = FALSE; return 0;
   }
 }

@@ -74,13 +74,19 @@ void CMediaDlg::PlayRequest(const Json::Value* record, const std::string& clarit
     m_engine.PlayFile(*downloaded);
   } else {
     const std::string key = ClarityUrlKey(m_clarity, DefaultClarity());
-    // http and https only: anything else, or no stream, plays nothing.
-    m_engine.PlayUrl(key.empty() ? std::string() : ReadString(m_currentLesson, key.c_str()));
+    const std::string url = key.empty() ? std::string() : ReadString(m_currentLesson, key.c_str());
+    if (!url.empty()) {
+      // The service checks every stream: the purchase once, the study log as it plays.
+      StartPlayVerify(*this, classid);
+      if (m_engine.PlayUrl(url)) m_studyLog.EnsureRunning(*this);  // http and https only
+    }
   }
   const std::string title = ReadText(m_currentLesson, "coursename");
   ::SendMessage(::GetParent(GetHWND()), WM_PLAYING_TITLE, reinterpret_cast<WPARAM>(title.c_str()));
   AddHistoryEntry(session, MakeHistoryEntry(m_currentLesson, LocalTimeNow()));
 }
+
+std::string CMediaDlg::CurrentCourseId() const { return ReadText(m_currentLesson, "courseid"); }
 
 bool CMediaDlg::PlayNeighbour(int step) {
   const std::optional<Json::Value> lesson = NeighbourLesson(m_playlist, ReadText(m_currentLesson, "courseid"), step);

@@ -8,6 +8,7 @@
 
 #include <json/value.h>
 
+#include "player/play_checks.h"
 #include "player/player_engine.h"
 #include "window/child_panel.h"
 
@@ -32,6 +33,7 @@ class CMediaDlg : public ChildPanel {
   // Whether the lesson playing plays from its downloaded file.
   bool PlaysDownloadedFile() const { return m_playsFile; }
   PlayerEngine& Engine() { return m_engine; }
+  std::string CurrentCourseId() const;
 
  protected:
   const char* GetWindowClassName() const override { return "media"; }
@@ -47,6 +49,7 @@ class CMediaDlg : public ChildPanel {
   Json::Value m_playlist;
   std::string m_clarity = "-1";
   bool m_playsFile = false;
+  StudyLog m_studyLog;
   CVideoFrameUI* m_video = nullptr;
   CControlUI* m_logo = nullptr;
 };

@@ -187,22 +187,32 @@ void LogIn(Player& player, const std::string& name, const std::string& password)
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("Qelo网校"); }));
 }
 
-Player::Player(const Sandbox& sandbox, const std::string& schoolBase)
+namespace {
+
+std::map<std::string, std::string> PlayerEnvironment(const Sandbox& sandbox,
+                                                     const std::map<std::string, std::string>& extra) {
+  std::map<std::string, std::string> environment = {{"HOME", sandbox.home()},
+                                                    {"XDG_CONFIG_HOME", sandbox.home() + ".config"},
+                                                    {"XDG_DATA_HOME", sandbox.home() + ".local/share"},
+                                                    {"XDG_CACHE_HOME", sandbox.home() + ".cache"},
+                                                    {"XDG_RUNTIME_DIR", sandbox.root() + "runtime"},
+                                                    {"QT_QPA_PLATFORM", "offscreen"},
+                                                    {"ORVIK_QUIET_AUDIO", "1"},
+                                                    {"ORVIK_AUTOMATION", sandbox.channel()},
+                                                    {"LANG", "C.UTF-8"},
+                                                    {"LC_ALL", "C.UTF-8"},
+                                                    {"PATH", sandbox.bin() + ":" + ParentEnvironment()["PATH"]}};
+  for (const auto& [name, value] : extra) environment[name] = value;
+  return environment;
+}
+
+}  // namespace
+
+Player::Player(const Sandbox& sandbox, const std::string& schoolBase, const std::map<std::string, std::string>& extra)
     : sandbox_(sandbox),
       output_(sandbox.playerOutput()),
       process_({ORVIK_PLAYER, "--api-host", schoolBase, "--web-host", schoolBase, "--home-page", schoolBase + "/"},
-               {{"HOME", sandbox.home()},
-                {"XDG_CONFIG_HOME", sandbox.home() + ".config"},
-                {"XDG_DATA_HOME", sandbox.home() + ".local/share"},
-                {"XDG_CACHE_HOME", sandbox.home() + ".cache"},
-                {"XDG_RUNTIME_DIR", sandbox.root() + "runtime"},
-                {"QT_QPA_PLATFORM", "offscreen"},
-                {"ORVIK_QUIET_AUDIO", "1"},
-                {"ORVIK_AUTOMATION", sandbox.channel()},
-                {"LANG", "C.UTF-8"},
-                {"LC_ALL", "C.UTF-8"},
-                {"PATH", sandbox.bin() + ":" + ParentEnvironment()["PATH"]}},
-               sandbox.work(), output_) {}
+               PlayerEnvironment(sandbox, extra), sandbox.work(), output_) {}
 
 Json::Value Player::Ask(const std::string& request) {
   int fd = -1;

@@ -91,7 +91,8 @@ class School {
 // The client, started in the sandbox's working directory against `school`.
 class Player {
  public:
-  Player(const Sandbox& sandbox, const std::string& schoolBase);
+  // `extra` adds variables to the player's environment.
+  Player(const Sandbox& sandbox, const std::string& schoolBase, const std::map<std::string, std::string>& extra = {});
 
   // One automation request; its answer (an "error" member when it failed,
   // null when the channel gave none).

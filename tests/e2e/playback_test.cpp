@@ -9,6 +9,7 @@
 #include <QImage>
 #include <string>
 
+#include "net/http_client.h"
 #include "tests/e2e/harness.h"
 
 namespace e2e {
@@ -126,6 +127,37 @@ TEST(EndToEnd, WithAutoPlayOnTheNextLessonFollowsTheEnd) {
   PlayLessonOf3011(player, 2);  // a 2 s lesson, auto-play on by default
   ASSERT_TRUE(WaitUntil([&] { return Title(player) == "财务会计基础"; })) << Title(player);
   EXPECT_TRUE(WaitUntil([&] { return Title(player) == "成本与费用"; })) << Title(player);
+}
+
+TEST(EndToEnd, ARefusedPurchaseEndsTheSessionWithItsMessage) {
+  Sandbox sandbox;
+  School school(sandbox);
+  Player player(sandbox, school.base());
+  LogIn(player, "zhangsan", "qelo2024");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class0"); }));
+  player.Click("class0", "goBtn#2");  // class 3013, whose purchase the service no longer accepts
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class1"); }));
+  player.Click("class1", "goBtn");
+  EXPECT_TRUE(WaitUntil([&] { return player.IsVisible("login"); }));
+  EXPECT_FALSE(player.IsVisible(kMain));
+}
+
+TEST(EndToEnd, TheStudyLogEndsTheSessionWhenTheAccountLogsInElsewhere) {
+  Sandbox sandbox;
+  School school(sandbox);
+  // A report every 1,000 ticks of 1 ms instead of 300 ms.
+  Player player(sandbox, school.base(), {{"ORVIK_STUDY_LOG_TICK_MS", "1"}});
+  PlayLessonOf3011(player, 0);
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("player", "stopbtn")["visible"].asBool(); }));
+  // The same account logs in somewhere else: the service ends this session.
+  std::string body;
+  HttpGetToFile(school.base() + "/account/login?username=zhangsan&pwd=qelo2024", sandbox.root() + "elsewhere.txt", 0,
+                &body);
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("otherlogin"); }));
+  player.Click("otherlogin", "guanbi");
+  EXPECT_TRUE(WaitUntil([&] { return player.IsVisible("login"); }));
+  EXPECT_FALSE(player.IsVisible(kMain));
+  EXPECT_FALSE(player.IsVisible("media"));
 }
 
 }  // namespace

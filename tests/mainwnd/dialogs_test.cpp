@@ -7,7 +7,7 @@
 
 #include "dialogs/banben_panel.h"
 #include "dialogs/guanyu_panel.h"
-#include "login/other_login_panel.h"
+#include "dialogs/other_login_panel.h"
 #include "tests/support/click_control.h"
 #include "ui/runtime/ui_thread.h"
 #include "window/skin_assert.h"

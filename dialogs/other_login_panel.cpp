@@ -1,4 +1,4 @@
-#include "login/other_login_panel.h"
+#include "dialogs/other_login_panel.h"
 
 #include "window/close_buttons.h"
 

@@ -1,6 +1,7 @@
 #pragma once
-// The notice that the account is in use elsewhere. The study log shows it
-// when the service says so; the user then returns to the login window.
+// The notice that the account is in use elsewhere. The main window shows it
+// when the study log's answer says so (WM_LOGGED_IN_ELSEWHERE); the user then
+// returns to the login window.
 // UI thread only.
 
 #include "window/skinned_dialog.h"
