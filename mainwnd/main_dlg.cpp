@@ -141,6 +141,8 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& h
       if (wParam) PlayLesson(*reinterpret_cast<const Json::Value*>(wParam));
       handled = FALSE;
       return 0;
+    case WM_FULLSCREEN_ENTER: EnterFullScreen(); return 0;
+    case WM_FULLSCREEN_EXIT: LeaveFullScreen(); return 0;
     case WM_QUERY_LENGTH:
       if (m_controlBar && m_videoWnd) {
         std::int64_t length = m_videoWnd->Engine().Length();
@@ -305,6 +307,46 @@ void CMainDlg::PlayLesson(const Json::Value& record) {
   m_videoWnd->Engine().SetRate(1.0f);
   m_videoWnd->PlayRequest(&record, "-1", &playlist);
   AfterPlayRequest();
+}
+
+void CMainDlg::EnterFullScreen() {
+  if (m_videoWnd == nullptr || m_controlBar == nullptr || m_isFullScreen) return;
+  m_isFullScreen = true;
+  Show(m_barBackdrop, true);
+  ::GetWindowRect(GetHWND(), &m_savedMainRect);
+  ::GetClientRect(*m_videoWnd, &m_savedVideoRect);
+  ::GetClientRect(*m_controlBar, &m_savedBarRect);
+  const int width = GetSystemMetrics(SM_CXSCREEN);
+  const int height = GetSystemMetrics(SM_CYSCREEN);
+  const int barWidth = m_savedBarRect.right - m_savedBarRect.left;
+  const int barHeight = m_savedBarRect.bottom - m_savedBarRect.top;
+  const int videoHeight = height - barHeight;
+  const UINT keepOrder = SWP_NOZORDER | SWP_NOACTIVATE;
+  ::SetWindowPos(GetHWND(), nullptr, 0, 0, width, height, keepOrder);
+  ::SetWindowPos(*m_videoWnd, nullptr, 0, 0, width, videoHeight, keepOrder);
+  ::SetWindowPos(*m_controlBar, nullptr, (width - barWidth) / 2, videoHeight, barWidth, barHeight, keepOrder);
+  if (m_barBackdrop) ::SetWindowPos(*m_barBackdrop, nullptr, 0, videoHeight, width, barHeight, keepOrder);
+  m_controlBar->ShowFullScreenButtons(true);
+  m_videoWnd->CentreLogo(width, videoHeight);
+}
+
+void CMainDlg::LeaveFullScreen() {
+  if (!m_isFullScreen) return;
+  Show(m_barBackdrop, false);
+  const UINT keepOrder = SWP_NOZORDER | SWP_NOACTIVATE;
+  const RECT& main = m_savedMainRect;
+  const RECT& video = m_savedVideoRect;
+  const RECT& bar = m_savedBarRect;
+  const int videoHeight = video.bottom - video.top;
+  ::SetWindowPos(GetHWND(), nullptr, main.left, main.top, main.right - main.left, main.bottom - main.top, keepOrder);
+  ::SetWindowPos(*m_videoWnd, nullptr, video.left, video.top + kVideoOrigin.y, video.right - video.left, videoHeight,
+                 keepOrder);
+  ::SetWindowPos(*m_controlBar, nullptr, bar.left, bar.top + videoHeight + kVideoOrigin.y, bar.right - bar.left,
+                 bar.bottom - bar.top, keepOrder);
+  if (m_barBackdrop) ::SetWindowPos(*m_barBackdrop, nullptr, 0, 0, 10, 10, keepOrder);
+  m_videoWnd->ResetLogo();
+  m_controlBar->ShowFullScreenButtons(false);
+  m_isFullScreen = false;
 }
 
 void CMainDlg::AfterPlayRequest() {

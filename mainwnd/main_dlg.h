@@ -61,6 +61,11 @@ class CMainDlg : public SkinnedDialog {
   // The bar after a lesson was asked for: play buttons off until the player
   // reports, the clarity and download buttons for a stream only.
   void AfterPlayRequest();
+  // Full screen: the main window fills the screen, the video all of it but
+  // the bar, which is centred at the bottom over its backdrop; leaving puts
+  // every window back where it was.
+  void EnterFullScreen();
+  void LeaveFullScreen();
   // Pause, play, seek, rate and volume on the player, when there is one.
   void ControlPlayer(UINT uMsg, WPARAM wParam);
   void ShowPlayingTitle(const char* title);
@@ -91,4 +96,8 @@ class CMainDlg : public SkinnedDialog {
   CHistoryPanel* m_historyPanel = nullptr;
   PagePanel* m_barBackdrop = nullptr;
   Page m_currentPage = kNoPage;
+  bool m_isFullScreen = false;
+  RECT m_savedMainRect{};
+  RECT m_savedVideoRect{};
+  RECT m_savedBarRect{};
 };

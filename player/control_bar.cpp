@@ -167,6 +167,11 @@ void CPlayerBar::ShowStreamButtons(bool show) {
   for (const char* name : {"downloadbtn", "claritybtn"}) Show(m_PaintManager.FindControl(name), show);
 }
 
+void CPlayerBar::ShowFullScreenButtons(bool fullScreen) {
+  Show(m_PaintManager.FindControl("fullscreenbtn"), !fullScreen);
+  Show(m_PaintManager.FindControl("exitfullscreenbtn"), fullScreen);
+}
+
 void CPlayerBar::Notify(TNotifyUI& msg) {
   if (msg.pSender == nullptr) return;
   if (msg.sType == DUI_MSGTYPE_VALUECHANGED) {
@@ -202,5 +207,9 @@ void CPlayerBar::Notify(TNotifyUI& msg) {
   } else if (name == "catalogbtn") {
     SendToMain(WM_FULLSCREEN_EXIT);
     SendToMain(WM_STOP_PLAYBACK);
+  } else if (name == "fullscreenbtn") {
+    SendToMain(WM_FULLSCREEN_ENTER);
+  } else if (name == "exitfullscreenbtn") {
+    SendToMain(WM_FULLSCREEN_EXIT);
   }
 }

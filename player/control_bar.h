@@ -32,6 +32,8 @@ class CPlayerBar : public ChildPanel {
   // "downloadbtn" and "claritybtn": shown for a stream, hidden for a
   // downloaded lesson playing from its file.
   void ShowStreamButtons(bool show);
+  // "exitfullscreenbtn" in full screen, "fullscreenbtn" otherwise.
+  void ShowFullScreenButtons(bool fullScreen);
   void Notify(TNotifyUI& msg) override;
 
  protected:

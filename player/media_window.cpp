@@ -17,6 +17,10 @@
 
 namespace {
 
+// The logo's size in the video skin.
+constexpr int kLogoWidth = 290;
+constexpr int kLogoHeight = 130;
+
 // The library is given this long to settle before its player is stopped.
 constexpr std::chrono::milliseconds kStopSettle{1000};
 
@@ -84,6 +88,19 @@ void CMediaDlg::PlayRequest(const Json::Value* record, const std::string& clarit
   const std::string title = ReadText(m_currentLesson, "coursename");
   ::SendMessage(::GetParent(GetHWND()), WM_PLAYING_TITLE, reinterpret_cast<WPARAM>(title.c_str()));
   AddHistoryEntry(session, MakeHistoryEntry(m_currentLesson, LocalTimeNow()));
+}
+
+void CMediaDlg::CentreLogo(int videoWidth, int videoHeight) {
+  if (m_logo == nullptr) return;
+  const int left = (videoWidth - kLogoWidth) / 2;
+  const int top = (videoHeight - kLogoHeight) / 2;
+  m_logo->SetAttribute("pos", (std::to_string(left) + "," + std::to_string(top) + "," +
+                               std::to_string(left + kLogoWidth) + "," + std::to_string(top + kLogoHeight))
+                                  .c_str());
+}
+
+void CMediaDlg::ResetLogo() {
+  if (m_logo) m_logo->SetAttribute("pos", "370,200,660,330");
 }
 
 std::string CMediaDlg::CurrentCourseId() const { return ReadText(m_currentLesson, "courseid"); }

@@ -34,6 +34,10 @@ class CMediaDlg : public ChildPanel {
   bool PlaysDownloadedFile() const { return m_playsFile; }
   PlayerEngine& Engine() { return m_engine; }
   std::string CurrentCourseId() const;
+  // Full screen keeps the logo in the middle of the large video area;
+  // leaving it puts the logo back in its place of the skin.
+  void CentreLogo(int videoWidth, int videoHeight);
+  void ResetLogo();
 
  protected:
   const char* GetWindowClassName() const override { return "media"; }

@@ -91,6 +91,22 @@ TEST(EndToEnd, TheControlBarPausesShowsTheTimesAndGoesToTheNextLesson) {
   player.Click("player", "playbtn");
   EXPECT_TRUE(player.Control("player", "stopbtn")["visible"].asBool());
 
+  // Full screen: the main window fills the screen and the video its width;
+  // leaving puts every window back.
+  const Json::Value before = player.Window(kMain);
+  player.Click("player", "fullscreenbtn");
+  EXPECT_TRUE(player.Control("player", "exitfullscreenbtn")["visible"].asBool());
+  EXPECT_FALSE(player.Control("player", "fullscreenbtn")["visible"].asBool());
+  const Json::Value full = player.Window(kMain);
+  EXPECT_EQ(full["x"], 0);
+  EXPECT_EQ(full["y"], 0);
+  EXPECT_EQ(player.Window("media")["width"], full["width"]);
+  player.Click("player", "exitfullscreenbtn");
+  const Json::Value after = player.Window(kMain);
+  for (const char* member : {"x", "y", "width", "height"}) EXPECT_EQ(after[member], before[member]) << member;
+  EXPECT_EQ(player.Window("media")["width"], before["width"]);
+  EXPECT_TRUE(player.Control("player", "fullscreenbtn")["visible"].asBool());
+
   // Next, once the lesson has played a little.
   ASSERT_TRUE(WaitUntil([&] { return player.Control("player", "nextbtn")["enabled"].asBool(); }));
   player.Click("player", "nextbtn");
