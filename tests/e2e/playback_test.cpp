@@ -59,6 +59,13 @@ TEST(EndToEnd, ALessonPlaysWithItsTitleAndEntersTheHistory) {
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("history"); }));
   EXPECT_EQ(player.Control("history", "label2")["text"], kLesson);
 
+  // Played again from the history.
+  player.Click("history", "btn0");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("media"); }));
+  EXPECT_TRUE(WaitUntil([&] { return player.Control(kMain, "playingtitle")["text"] == kLesson; }));
+  player.Click(kMain, "closebtn");
+  ASSERT_TRUE(WaitUntil([&] { return !player.IsVisible("media"); }));
+
   // Pressed again with no lesson open, the close button ends the program.
   player.Ask(std::string("click ") + kMain + " closebtn");
   const int status = player.process().Wait();
