@@ -1,7 +1,5 @@
 #include "login/accounts.h"
 
-#include <climits>
-
 #include "login/protect_secret.h"
 #include "store/settings_keys.h"
 
@@ -22,17 +20,6 @@ std::optional<std::string> TextMember(const Json::Value& owner, const std::strin
   const Json::Value* value = owner.find(key.data(), key.data() + key.size());
   if (value == nullptr || !value->isString()) return std::nullopt;
   return value->asString();
-}
-
-// A positive decimal id that fits an int, as the answer gives it.
-bool IsValidUserId(const std::string& text) {
-  if (text.empty() || text.size() > 10 || text[0] == '0') return false;
-  long long value = 0;
-  for (const char c : text) {
-    if (c < '0' || c > '9') return false;
-    value = value * 10 + (c - '0');
-  }
-  return value <= INT_MAX;
 }
 
 }  // namespace
@@ -78,7 +65,7 @@ std::optional<std::string> OfflineUserId(const Json::Value& config, const std::s
   const std::optional<std::string> known = UnprotectSecret(*stored);
   if (!known || *known != password) return std::nullopt;
   std::optional<std::string> userId = TextMember(config[SettingName(Setting::OfflineIds)], name);
-  if (!userId || !IsValidUserId(*userId)) return std::nullopt;
+  if (!userId || !IsPositiveDecimalInt(*userId)) return std::nullopt;
   return userId;
 }
 

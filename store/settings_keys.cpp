@@ -40,7 +40,9 @@ static_assert(std::size(kSettings) == static_cast<size_t>(Setting::OfflineIds) +
 
 const SettingEntry& Entry(Setting key) { return kSettings[static_cast<size_t>(key)]; }
 
-bool IsPositiveInt(std::string_view text) {
+}  // namespace
+
+bool IsPositiveDecimalInt(std::string_view text) {
   if (text.empty() || text.size() > 10 || text[0] == '0') return false;
   long long value = 0;
   for (const char c : text) {
@@ -49,8 +51,6 @@ bool IsPositiveInt(std::string_view text) {
   }
   return value <= INT_MAX;
 }
-
-}  // namespace
 
 const char* SettingName(Setting key) { return Entry(key).name; }
 
@@ -72,7 +72,7 @@ std::string SettingText(const Json::Value& config, Setting key) {
 bool IsAllowed(Setting key, const std::string& value) {
   switch (key) {
     case Setting::DataRoot: return value.empty() || value.back() == '/';
-    case Setting::DownloadTasks: return IsPositiveInt(value);
+    case Setting::DownloadTasks: return IsPositiveDecimalInt(value);
     case Setting::RememberedAccount:
     case Setting::OfflinePasswords:
     case Setting::OfflineIds: return false;

@@ -5,6 +5,7 @@
 // Any thread; the caller holds configLock while it reads configDoc.
 
 #include <string>
+#include <string_view>
 
 #include <json/value.h>
 
@@ -41,3 +42,7 @@ std::string SettingText(const Json::Value& config, Setting key);
 // zeros; clarity and auto-play take their listed values; the account objects
 // take no text.
 bool IsAllowed(Setting key, const std::string& value);
+
+// Decimal digits without a leading zero that make a whole number from 1 to
+// INT_MAX: a download count, or a user id as the login answer gives it.
+bool IsPositiveDecimalInt(std::string_view text);
