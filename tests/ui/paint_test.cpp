@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/runtime/native_host.h"
+#include "tests/support/skin_canvas.h"
 #include "ui/runtime/ui_runtime.h"
 #include "ui/runtime/win_messages.h"
 #include "ui/skin/controls.h"
@@ -55,24 +55,12 @@ class PaintTest : public ::testing::Test {
   // Builds `xml` into a window-less paint manager of w x h and paints the
   // `dirty` part (all by default) over a sentinel colour.
   QImage Render(const std::string& xml, int w, int h, RECT dirty = {}) {
-    m_pm = std::make_unique<CPaintManagerUI>();
-    CDialogBuilder builder;
-    CControlUI* root = builder.CreateFromText(xml, nullptr, m_pm.get());
-    EXPECT_NE(root, nullptr) << builder.GetLastError();
-    m_pm->AttachDialog(root);
-    LRESULT result = 0;
-    m_pm->MessageHandler(WM_SIZE, 0, MakeLParam(w, h), result);
+    m_pm = BuildSkin(xml, w, h);
     return Repaint(w, h, dirty);
   }
 
   QImage Repaint(int w, int h, RECT dirty = {}) {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
-    image.fill(kSentinel);
-    QPainter painter(&image);
-    PaintRequest request{&painter, dirty.IsEmpty() ? RECT{0, 0, w, h} : dirty};
-    LRESULT result = 0;
-    EXPECT_TRUE(m_pm->MessageHandler(WM_PAINT, reinterpret_cast<WPARAM>(&request), 0, result));
-    return image;
+    return PaintSkin(*m_pm, w, h, kSentinel, dirty.IsEmpty() ? RECT{0, 0, w, h} : dirty);
   }
 
   // Pixels in `rc` that differ from `background`.

@@ -16,8 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/runtime/native_host.h"
-#include "ui/runtime/win_messages.h"
+#include "tests/support/skin_canvas.h"
 #include "ui/skin/controls.h"
 
 namespace {
@@ -208,13 +207,7 @@ class PictureTest : public ::testing::Test {
 
   void SetUp() override {
     CPaintManagerUI::SetResourcePath(s_dir->path().toStdString() + "/");
-    m_pm = std::make_unique<CPaintManagerUI>();
-    CDialogBuilder builder;
-    CControlUI* root = builder.CreateFromText(kSkin, nullptr, m_pm.get());
-    ASSERT_NE(root, nullptr) << builder.GetLastError();
-    m_pm->AttachDialog(root);
-    LRESULT result = 0;
-    m_pm->MessageHandler(WM_SIZE, 0, MakeLParam(kWindowWidth, kWindowHeight), result);
+    m_pm = BuildSkin(kSkin, kWindowWidth, kWindowHeight);
     m_cover = dynamic_cast<CPictureUI*>(m_pm->FindControl("cover"));
     ASSERT_NE(m_cover, nullptr);
   }
@@ -229,13 +222,7 @@ class PictureTest : public ::testing::Test {
 
   // Paints the `dirty` part of the window (all by default) over black.
   QImage Paint(RECT dirty = {0, 0, kWindowWidth, kWindowHeight}) {
-    QImage image(kWindowWidth, kWindowHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(0xFF000000);
-    QPainter painter(&image);
-    PaintRequest request{&painter, dirty};
-    LRESULT result = 0;
-    EXPECT_TRUE(m_pm->MessageHandler(WM_PAINT, reinterpret_cast<WPARAM>(&request), 0, result));
-    return image;
+    return PaintSkin(*m_pm, kWindowWidth, kWindowHeight, 0xFF000000, dirty);
   }
 
   static void ExpectProbes(const QImage& image, const std::vector<Probe>& probes, const std::string& what) {

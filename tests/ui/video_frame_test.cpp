@@ -11,8 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/runtime/native_host.h"
-#include "ui/runtime/win_messages.h"
+#include "tests/support/skin_canvas.h"
 #include "ui/skin/controls.h"
 #include "ui/skin/video_frame.h"
 
@@ -99,26 +98,14 @@ std::vector<Probe> FittedProbes(const QRect& shown) {
 class VideoFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    m_pm = std::make_unique<CPaintManagerUI>();
-    CDialogBuilder builder;
-    CControlUI* root = builder.CreateFromText(kSkin, nullptr, m_pm.get());
-    ASSERT_NE(root, nullptr) << builder.GetLastError();
-    m_pm->AttachDialog(root);
-    LRESULT result = 0;
-    m_pm->MessageHandler(WM_SIZE, 0, MakeLParam(kWindowWidth, kWindowHeight), result);
+    m_pm = BuildSkin(kSkin, kWindowWidth, kWindowHeight);
     m_video = dynamic_cast<CVideoFrameUI*>(m_pm->FindControl("video"));
     ASSERT_NE(m_video, nullptr);
   }
 
   // Paints the whole window over grey, so that black comes from the control.
   QImage Paint() {
-    QImage image(kWindowWidth, kWindowHeight, QImage::Format_ARGB32_Premultiplied);
-    image.fill(0xFF808080);
-    QPainter painter(&image);
-    PaintRequest request{&painter, {0, 0, kWindowWidth, kWindowHeight}};
-    LRESULT result = 0;
-    EXPECT_TRUE(m_pm->MessageHandler(WM_PAINT, reinterpret_cast<WPARAM>(&request), 0, result));
-    return image;
+    return PaintSkin(*m_pm, kWindowWidth, kWindowHeight, 0xFF808080, {0, 0, kWindowWidth, kWindowHeight});
   }
 
   static void ExpectProbes(const QImage& image, const std::vector<Probe>& probes, const std::string& what) {
