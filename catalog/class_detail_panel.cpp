@@ -47,12 +47,6 @@ bool IsChecked(const CControlUI* row, const char* box) {
   return check != nullptr && check->GetCheck();
 }
 
-std::string DefaultClarity() {
-  AppSession& session = AppSession::Instance();
-  std::lock_guard lock(session.configLock);
-  return SettingText(session.configDoc, Setting::DefaultClarity);
-}
-
 // A file beside `path` that no other download uses; empty when none can be made.
 std::string FreshFileBeside(const std::string& path) {
   std::string name = path + ".XXXXXX";
@@ -188,7 +182,7 @@ void ClassPanel1::BuildLessonTree(const std::string& teacherName) {
   if (!ReadId(edition, "myClassId")) return;
   const std::string name = teacherName.empty() ? ReadString(edition, "teacher") : teacherName;
   const std::string userFolder = AppSession::Instance().userFolder;
-  const std::string clarity = DefaultClarity();
+  const std::string clarity = SessionSettingText(Setting::DefaultClarity);
   for (const Json::Value& teacher : ReadArray(edition, "teacherDetail")) {
     if (ReadString(teacher, "teacherName") != name || !ReadId(teacher, "teacherId")) continue;
     for (const Json::Value& chapter : ReadArray(teacher, "chapterList")) {

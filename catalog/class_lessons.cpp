@@ -1,7 +1,5 @@
 #include "catalog/class_lessons.h"
 
-#include <mutex>
-
 #include "net/service_requests.h"
 #include "store/app_session.h"
 #include "store/json_read.h"
@@ -26,10 +24,5 @@ Json::Value BuildClassLessonList(const std::string& classId) {
   SendServiceRequest(CourseDetailRequest(classId), answer);
   if (IsServiceSuccess(answer)) session.currentClassDoc = std::move(answer);
   if (!HoldsClass(session.currentClassDoc, classId)) return Json::Value(Json::arrayValue);
-  std::string clarity;
-  {
-    std::lock_guard lock(session.configLock);
-    clarity = SettingText(session.configDoc, Setting::DefaultClarity);
-  }
-  return ClassLessonRecords(session.currentClassDoc, session.userFolder, clarity);
+  return ClassLessonRecords(session.currentClassDoc, session.userFolder, SessionSettingText(Setting::DefaultClarity));
 }

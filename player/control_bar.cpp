@@ -2,13 +2,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <mutex>
 #include <thread>
 
 #include "player/choice_popups.h"
 #include "player/media_window.h"
 #include "player/play_time.h"
-#include "store/app_session.h"
 #include "store/settings_keys.h"
 #include "ui/skin/controls.h"
 #include "window/messages.h"
@@ -21,11 +19,8 @@ constexpr const char* kNormalRate = "1.0   ";
 // Past this many thousandths a playing lesson counts as ended.
 constexpr int kEndPosition = 998;
 
-bool AutoPlayOn() {
-  AppSession& session = AppSession::Instance();
-  std::lock_guard lock(session.configLock);
-  return SettingText(session.configDoc, Setting::AutoPlay) == "1";
-}
+// "zidongbofang": "1" plays the next lesson when one ends.
+bool AutoPlayOn() { return SessionSettingText(Setting::AutoPlay) == "1"; }
 
 void Show(CControlUI* control, bool show) {
   if (control) control->SetVisible(show);

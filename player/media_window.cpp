@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <ctime>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -23,12 +22,6 @@ constexpr int kLogoHeight = 130;
 
 // The library is given this long to settle before its player is stopped.
 constexpr std::chrono::milliseconds kStopSettle{1000};
-
-std::string DefaultClarity() {
-  AppSession& session = AppSession::Instance();
-  std::lock_guard lock(session.configLock);
-  return SettingText(session.configDoc, Setting::DefaultClarity);
-}
 
 std::tm LocalTimeNow() {
   const std::time_t now = std::time(nullptr);
@@ -77,7 +70,7 @@ void CMediaDlg::PlayRequest(const Json::Value* record, const std::string& clarit
   if (downloaded) {
     m_engine.PlayFile(*downloaded);
   } else {
-    const std::string key = ClarityUrlKey(m_clarity, DefaultClarity());
+    const std::string key = ClarityUrlKey(m_clarity, SessionSettingText(Setting::DefaultClarity));
     const std::string url = key.empty() ? std::string() : ReadString(m_currentLesson, key.c_str());
     if (!url.empty()) {
       // The service checks every stream: the purchase once, the study log as it plays.

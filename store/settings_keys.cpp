@@ -1,9 +1,11 @@
 #include "store/settings_keys.h"
 
 #include <climits>
+#include <mutex>
 #include <span>
 #include <string_view>
 
+#include "store/app_session.h"
 #include "store/user_folder.h"
 
 namespace {
@@ -67,6 +69,12 @@ std::string SettingText(const Json::Value& config, Setting key) {
     if (stored != nullptr && !stored->isNull() && !stored->isArray() && !stored->isObject()) return stored->asString();
   }
   return DefaultSettingText(key);
+}
+
+std::string SessionSettingText(Setting key) {
+  AppSession& session = AppSession::Instance();
+  std::lock_guard lock(session.configLock);
+  return SettingText(session.configDoc, key);
 }
 
 bool IsAllowed(Setting key, const std::string& value) {

@@ -35,6 +35,9 @@ std::string DefaultSettingText(Setting key);
 // default when the settings hold none there (missing, null, an array or an
 // object, or settings that are no object).
 std::string SettingText(const Json::Value& config, Setting key);
+// SettingText of the session's settings (configDoc), read under configLock.
+// Any thread that holds no lock a UI-thread handler waits for.
+std::string SessionSettingText(Setting key);
 
 // Whether `value` may be stored under `key`. The data root must be empty (the
 // working directory) or end in "/", as user folders are named root + id + "/";
