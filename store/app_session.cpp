@@ -28,6 +28,7 @@ void AppSession::SetUserFolder(std::string folder) {
   std::copy_n(folder.data(), length, copy.data());
   copy[length] = '\0';
   crashFolderIndex_.store(next);
+  std::lock_guard lock(taskLock);
   userFolder = std::move(folder);
 }
 

@@ -45,8 +45,9 @@ class AppSession {
   Json::Value studyLogDoc;      // "userverify.txt": the last study-log answer
 
   // The per-user data folder, ending in "/"; empty before the first login.
-  // UI thread; written by the data initialisation after each login through
-  // SetUserFolder, so crash reports follow it.
+  // Written by the data initialisation after each login through
+  // SetUserFolder (UI thread, under taskLock), so crash reports follow it.
+  // Read freely on the UI thread, under taskLock on any other.
   std::string userFolder;
 
   // Per-user documents, loaded from userFolder after each login and emptied

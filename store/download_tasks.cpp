@@ -48,6 +48,14 @@ std::optional<int64_t> SizeOf(const Json::Value& entry, const char* key) {
 
 }  // namespace
 
+int DownloadPercentOf(int64_t current, int64_t total) {
+  if (total == 0) return 0;
+  // 128 bits: current * 100 of any 64-bit size, and the quotient, fit without overflow.
+  __extension__ typedef __int128 Wide;
+  const Wide percent = static_cast<Wide>(current) * 100 / total;
+  return static_cast<int>(percent < 0 ? 0 : percent > 100 ? 100 : percent);
+}
+
 int LessonDownloadState(AppSession& session, const std::string& courseid, const std::string& chapterid,
                         const std::string& classid) {
   std::lock_guard lock(session.taskLock);
@@ -69,10 +77,7 @@ std::optional<int> DownloadPercent(AppSession& session, const std::string& cours
     total = SizeOf(*entry, "totalsize");
   }
   if (!current || !total || *total == 0) return std::nullopt;
-  // 128 bits: current * 100 of any 64-bit size, and the quotient, fit without overflow.
-  __extension__ typedef __int128 Wide;
-  const Wide percent = static_cast<Wide>(*current) * 100 / *total;
-  return static_cast<int>(percent < 0 ? 0 : percent > 100 ? 100 : percent);
+  return DownloadPercentOf(*current, *total);
 }
 
 std::optional<std::string> DownloadedFile(AppSession& session, const std::string& courseid,

@@ -6,6 +6,7 @@
 // Any thread; each function takes taskLock itself (it is recursive, so a
 // caller may already hold it).
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -29,6 +30,10 @@ enum TaskState : int {
 // text matches no lesson.
 int LessonDownloadState(AppSession& session, const std::string& courseid, const std::string& chapterid,
                         const std::string& classid);
+
+// current * 100 / total, truncated and clamped to 0..100, without overflow
+// for any 64-bit sizes; 0 when the total is 0.
+int DownloadPercentOf(std::int64_t current, std::int64_t total);
 
 // The percentage downloaded of that lesson, from "currentsize" and
 // "totalsize" of its entry in downloadingDoc: current * 100 / total,

@@ -63,12 +63,24 @@ Json::Value ClassLessonRecords(const Json::Value& courseDetail, const std::strin
         if (!ReadId(chapter, "id")) continue;
         for (const Json::Value& lesson : ReadArray(chapter, "detailList")) {
           if (!ReadId(lesson, "dCourseId")) continue;
-          records.append(MakeLessonRecord({edition, teacher, chapter, lesson}, userFolder, clarity, false));
+          records.append(MakeLessonRecord({edition, teacher, chapter, lesson}, userFolder, clarity, true));
         }
       }
     }
   }
   return records;
+}
+
+Json::Value DownloadRecordOf(const Json::Value& lesson, const std::string& userFolder, const std::string& clarity) {
+  Json::Value record = lesson.isObject() ? lesson : Json::Value(Json::objectValue);
+  const auto fill = [&record](const char* key, const std::string& text) {
+    if (ReadString(record, key).empty()) record[key] = text;
+  };
+  fill("saveas", userFolder + ReadText(record, "courseid"));
+  fill("currentsize", "0");
+  fill("totalsize", "0");
+  fill("clarity", clarity);
+  return record;
 }
 
 namespace {

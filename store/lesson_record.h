@@ -36,12 +36,18 @@ Json::Value MakeLessonRecord(const LessonPlace& place, const std::string& userFo
 
 // The records of every lesson of a course detail answer, in document order:
 // edition by edition, within it teacher by teacher, chapter by chapter and
-// lesson by lesson; none has "downtf". An edition, teacher, chapter or lesson
+// lesson by lesson, each with its edition's "downtf". An edition, teacher, chapter or lesson
 // whose id cannot be read as a number is skipped with everything in it. The
 // status "s" is not examined; an answer without a "list" array gives an empty
 // array.
 Json::Value ClassLessonRecords(const Json::Value& courseDetail, const std::string& userFolder,
                                const std::string& clarity);
+
+// The record for downloading the lesson of `lesson`, a lesson record or a
+// watch history entry (which has no file and no sizes): "saveas" is
+// userFolder + courseid, "currentsize" and "totalsize" "0" and "clarity"
+// `clarity` where `lesson` has no text for them.
+Json::Value DownloadRecordOf(const Json::Value& lesson, const std::string& userFolder, const std::string& clarity);
 
 // The record as compact JSON text, as a list row keeps it in its user data.
 std::string LessonRecordText(const Json::Value& record);

@@ -233,8 +233,8 @@ TEST_F(OpenClassTest, APlaylistComesFromTheServiceOrFromTheSameClassOnly) {
     }
     return ids;
   };
-  // Every edition, in the order of the answer, without the download flag.
-  EXPECT_EQ(courseIds(BuildClassLessonList("11")), "901 902 903 ");
+  // Every edition, in the order of the answer, each lesson with its edition's download flag.
+  EXPECT_EQ(courseIds(BuildClassLessonList("11")), "901+ 902+ 903+ ");
   EXPECT_EQ(ShownClass(), "11");
 
   // No answer: the class already loaded stands in for itself only.
@@ -242,7 +242,7 @@ TEST_F(OpenClassTest, APlaylistComesFromTheServiceOrFromTheSameClassOnly) {
   broken.path = "/study/course/detail";
   broken.status = 500;
   sandbox_.service().service().faults().Set(broken);
-  EXPECT_EQ(courseIds(BuildClassLessonList("10")), "901 902 903 ");  // an edition of the loaded class
+  EXPECT_EQ(courseIds(BuildClassLessonList("10")), "901+ 902+ 903+ ");  // an edition of the loaded class
   EXPECT_EQ(courseIds(BuildClassLessonList("21")), "");
   EXPECT_EQ(ShownClass(), "11");
 }

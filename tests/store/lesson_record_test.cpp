@@ -70,7 +70,7 @@ TEST(LessonRecord, ClassRecordsComeInDocumentOrder) {
   // The status is not the records' business; entries without a numeric id
   // are skipped with everything in them.
   const Json::Value detail = Parse(R"({"s": 99999, "list": [
-      {"myClassId": 1, "teacherDetail": [
+      {"myClassId": 1, "downtf": 0, "teacherDetail": [
          {"teacherId": 10, "chapterList": [
             {"id": 100, "detailList": [{"dCourseId": 1001}, {"dCourseId": 1002}]},
             {"id": 101, "detailList": [{"dCourseId": 1011}]}]},
@@ -79,7 +79,7 @@ TEST(LessonRecord, ClassRecordsComeInDocumentOrder) {
             {"id": [120], "detailList": [{"dCourseId": 1201}]},
             {"id": 121, "detailList": [{"dCourseId": null}, 5, {"dCourseId": 1211.0}, {"subject": "x"}]}]}]},
       {"teacherDetail": [{"teacherId": 20, "chapterList": [{"id": 200, "detailList": [{"dCourseId": 2001}]}]}]},
-      {"myClassId": 2, "teacherDetail": [
+      {"myClassId": 2, "downtf": 1, "teacherDetail": [
          {"teacherId": 20, "chapterList": [{"id": 200, "detailList": [{"dCourseId": 2001}]}]},
          {"teacherId": 21, "chapterList": [{"id": 210, "detailList": [{"dCourseId": 2101}, {"dCourseId": 2102}]}]}]}
   ]})");
@@ -93,8 +93,26 @@ TEST(LessonRecord, ClassRecordsComeInDocumentOrder) {
   for (const Json::Value& record : records) {
     EXPECT_EQ(record["clarity"], "1");
     EXPECT_EQ(record["saveas"], "u1001/" + record["courseid"].asString());
-    EXPECT_FALSE(record.isMember("downtf"));
+    // The edition's download flag goes with each lesson, wherever it plays.
+    EXPECT_EQ(record["downtf"], record["classid"] == "1" ? "0" : "1");
   }
+}
+
+TEST(LessonRecord, DownloadRecordOfAHistoryEntryNamesItsFile) {
+  const Json::Value entry = Parse(R"({"classid": "7", "chapterid": "40", "courseid": "52", "coursename": "第一讲",
+                                      "url2": "http://a/52.mp4", "time": "2026-12-01 10:00:00"})");
+  const Json::Value record = DownloadRecordOf(entry, "data/10231/", "1");
+  EXPECT_EQ(record["saveas"], "data/10231/52");
+  EXPECT_EQ(record["currentsize"], "0");
+  EXPECT_EQ(record["totalsize"], "0");
+  EXPECT_EQ(record["clarity"], "1");
+  EXPECT_EQ(record["coursename"], "第一讲");
+  // A lesson record keeps what it has.
+  Json::Value lesson = entry;
+  lesson["saveas"] = "elsewhere/52";
+  lesson["clarity"] = "0";
+  EXPECT_EQ(DownloadRecordOf(lesson, "data/10231/", "1")["saveas"], "elsewhere/52");
+  EXPECT_EQ(DownloadRecordOf(lesson, "data/10231/", "1")["clarity"], "0");
 }
 
 TEST(LessonRecord, ClassRecordsOfDamagedAnswersAreEmpty) {

@@ -1,0 +1,134 @@
+#include "store/download_documents.h"
+
+#include <initializer_list>
+#include <mutex>
+#include <string>
+
+#include "store/app_session.h"
+#include "store/documents.h"
+#include "store/json_read.h"
+
+namespace {
+
+struct LessonKeys {
+  std::string classid, chapterid, courseid;
+};
+
+LessonKeys KeysOf(const Json::Value& record) {
+  return {ReadText(record, "classid"), ReadText(record, "chapterid"), ReadText(record, "courseid")};
+}
+
+// The object member `key` of `owner`, made an object if it is none, `owner`
+// too.
+Json::Value& ObjectMember(Json::Value& owner, const std::string& key) {
+  if (!owner.isObject()) owner = Json::Value(Json::objectValue);
+  Json::Value& member = owner[key];
+  if (!member.isObject()) member = Json::Value(Json::objectValue);
+  return member;
+}
+
+// The member `key` of `owner` when both are objects, else nullptr.
+Json::Value* FindObject(Json::Value& owner, const std::string& key) {
+  if (!owner.isObject() || !owner.isMember(key)) return nullptr;
+  Json::Value& member = owner[key];
+  return member.isObject() ? &member : nullptr;
+}
+
+void SetLeaf(Json::Value& tree, const LessonKeys& keys, const Json::Value& record,
+             std::initializer_list<const char*> members) {
+  Json::Value& leaf = ObjectMember(ObjectMember(ObjectMember(tree, keys.classid), keys.chapterid), keys.courseid);
+  for (const char* member : members) {
+    const Json::Value* value = FindMember(record, member);
+    leaf[member] = value != nullptr ? *value : Json::Value();
+  }
+}
+
+void RemoveLeaf(Json::Value& tree, const LessonKeys& keys) {
+  Json::Value* chapters = FindObject(tree, keys.classid);
+  Json::Value* lessons = chapters != nullptr ? FindObject(*chapters, keys.chapterid) : nullptr;
+  if (lessons == nullptr) return;
+  lessons->removeMember(keys.courseid);
+  if (!lessons->empty()) return;
+  chapters->removeMember(keys.chapterid);
+  if (chapters->empty()) tree.removeMember(keys.classid);
+}
+
+// Drops the first record of `records` with this courseid.
+void RemoveRecord(Json::Value& records, const std::string& courseid) {
+  if (!records.isArray()) {
+    records = Json::Value(Json::arrayValue);
+    return;
+  }
+  for (Json::ArrayIndex i = 0; i < records.size(); ++i) {
+    if (ReadText(records[i], "courseid") != courseid) continue;
+    Json::Value removed;
+    records.removeIndex(i, &removed);
+    return;
+  }
+}
+
+void SavePair(AppSession& session, const Json::Value& tree, const char* treeFile, const Json::Value& records,
+              const char* recordsFile) {
+  if (session.userFolder.empty()) return;
+  WriteDocument(tree, session.userFolder + treeFile);
+  WriteDocument(records, session.userFolder + recordsFile);
+}
+
+}  // namespace
+
+void AddDownloading(AppSession& session, const Json::Value& record) {
+  const LessonKeys keys = KeysOf(record);
+  std::lock_guard lock(session.taskLock);
+  SetLeaf(session.downloadingDoc, keys, record,
+          {"currentsize", "totalsize", "classname", "chaptername", "coursename", "orders"});
+  RemoveRecord(session.downloadingArr, keys.courseid);
+  session.downloadingArr.append(record);
+  SaveDownloading(session);
+}
+
+void AddDownloaded(AppSession& session, const Json::Value& record) {
+  const LessonKeys keys = KeysOf(record);
+  std::lock_guard lock(session.taskLock);
+  RemoveRecord(session.downloadedArr, keys.courseid);
+  session.downloadedArr.append(record);
+  SetLeaf(session.downloadedDoc, keys, record,
+          {"url0", "url1", "url2", "clarity", "saveas", "classname", "chaptername", "coursename", "orders"});
+  SaveDownloaded(session);
+}
+
+void RemoveDownloading(AppSession& session, const Json::Value& record) {
+  const LessonKeys keys = KeysOf(record);
+  std::lock_guard lock(session.taskLock);
+  RemoveLeaf(session.downloadingDoc, keys);
+  RemoveRecord(session.downloadingArr, keys.courseid);
+  SaveDownloading(session);
+}
+
+void RemoveDownloaded(AppSession& session, const Json::Value& record) {
+  const LessonKeys keys = KeysOf(record);
+  std::lock_guard lock(session.taskLock);
+  RemoveLeaf(session.downloadedDoc, keys);
+  RemoveRecord(session.downloadedArr, keys.courseid);
+  SaveDownloaded(session);
+}
+
+void SaveDownloading(AppSession& session) {
+  std::lock_guard lock(session.taskLock);
+  SavePair(session, session.downloadingDoc, "downloading", session.downloadingArr, "downloadingarr");
+}
+
+void SaveDownloaded(AppSession& session) {
+  std::lock_guard lock(session.taskLock);
+  SavePair(session, session.downloadedDoc, "downloaded", session.downloadedArr, "downloadedarr");
+}
+
+void UpdateDownloadingSizes(AppSession& session, const Json::Value& record, std::int64_t current, std::int64_t total) {
+  const LessonKeys keys = KeysOf(record);
+  std::lock_guard lock(session.taskLock);
+  Json::Value* chapters = FindObject(session.downloadingDoc, keys.classid);
+  Json::Value* lessons = chapters != nullptr ? FindObject(*chapters, keys.chapterid) : nullptr;
+  Json::Value* leaf = lessons != nullptr ? FindObject(*lessons, keys.courseid) : nullptr;
+  if (leaf == nullptr) return;
+  (*leaf)["currentsize"] = std::to_string(current);
+  (*leaf)["totalsize"] = std::to_string(total);
+}

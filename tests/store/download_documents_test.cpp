@@ -1,0 +1,108 @@
+// The changes of the download documents: entering, refreshing and removing
+// lessons of the unfinished and finished pairs, and their files.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "store/app_session.h"
+#include "store/documents.h"
+#include "store/download_documents.h"
+#include "tests/store/temp_folder.h"
+
+namespace {
+
+using store_test::TempFolder;
+
+Json::Value Lesson(const std::string& classid, const std::string& chapterid, const std::string& courseid) {
+  Json::Value record(Json::objectValue);
+  record["classid"] = classid;
+  record["chapterid"] = chapterid;
+  record["courseid"] = courseid;
+  record["coursename"] = "第" + courseid + "讲";
+  record["currentsize"] = "0";
+  record["totalsize"] = "0";
+  record["saveas"] = "u/" + courseid;
+  return record;
+}
+
+Json::Value FileOf(const std::string& path) {
+  Json::Value value;
+  EXPECT_EQ(ReadDocument(path, value), 0) << path;
+  return value;
+}
+
+class DownloadDocumentsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { session_.SetUserFolder(folder_.path()); }
+
+  TempFolder folder_;
+  AppSession session_;
+};
+
+TEST_F(DownloadDocumentsTest, AddingAgainRefreshesTheLeafAndMovesTheRecordToTheEnd) {
+  AddDownloading(session_, Lesson("7", "40", "52"));
+  AddDownloading(session_, Lesson("7", "40", "53"));
+  Json::Value again = Lesson("7", "40", "52");
+  again["currentsize"] = "900";
+  again["coursename"] = "改名";
+  AddDownloading(session_, again);
+
+  ASSERT_EQ(session_.downloadingArr.size(), 2u);
+  EXPECT_EQ(session_.downloadingArr[0]["courseid"], "53");
+  EXPECT_EQ(session_.downloadingArr[1]["courseid"], "52");
+  const Json::Value& leaf = session_.downloadingDoc["7"]["40"]["52"];
+  EXPECT_EQ(leaf["currentsize"], "900");
+  EXPECT_EQ(leaf["coursename"], "改名");
+  // Only the display and size members go into the leaf.
+  EXPECT_FALSE(leaf.isMember("saveas"));
+  // Both files hold what memory holds.
+  EXPECT_EQ(FileOf(folder_ / "downloading"), session_.downloadingDoc);
+  EXPECT_EQ(FileOf(folder_ / "downloadingarr"), session_.downloadingArr);
+}
+
+TEST_F(DownloadDocumentsTest, RemovingTheLastLessonOfAChapterOrClassRemovesThemToo) {
+  AddDownloaded(session_, Lesson("7", "40", "52"));
+  AddDownloaded(session_, Lesson("7", "41", "60"));
+  EXPECT_EQ(session_.downloadedDoc["7"]["40"]["52"]["saveas"], "u/52");
+
+  RemoveDownloaded(session_, Lesson("7", "40", "52"));
+  EXPECT_FALSE(session_.downloadedDoc["7"].isMember("40"));
+  EXPECT_TRUE(session_.downloadedDoc["7"].isMember("41"));
+
+  RemoveDownloaded(session_, Lesson("7", "41", "60"));
+  EXPECT_EQ(FileOf(folder_ / "downloaded"), Json::Value(Json::objectValue));
+  EXPECT_EQ(FileOf(folder_ / "downloadedarr"), Json::Value(Json::arrayValue));
+}
+
+TEST_F(DownloadDocumentsTest, RemovingALessonInNeitherPairChangesNothingButStillWrites) {
+  AddDownloading(session_, Lesson("7", "40", "52"));
+  const Json::Value tree = session_.downloadingDoc;
+  std::remove((folder_ / "downloading").c_str());
+  RemoveDownloading(session_, Lesson("7", "40", "99"));
+  RemoveDownloading(session_, Lesson("8", "40", "52"));  // same lesson id, other class
+  EXPECT_EQ(session_.downloadingDoc, tree);
+  EXPECT_EQ(FileOf(folder_ / "downloading"), tree);
+  EXPECT_EQ(session_.downloadingArr.size(), 0u) << "the array matches by lesson id alone";
+}
+
+TEST_F(DownloadDocumentsTest, DamagedDocumentsCountAsEmpty) {
+  session_.downloadingDoc = Json::Value("damaged");
+  session_.downloadingArr = Json::Value(5);
+  AddDownloading(session_, Lesson("7", "40", "52"));
+  EXPECT_EQ(session_.downloadingDoc["7"]["40"]["52"]["coursename"], "第52讲");
+  EXPECT_EQ(session_.downloadingArr.size(), 1u);
+}
+
+TEST_F(DownloadDocumentsTest, SizesStayInMemoryAndOnlyInAnExistingLeaf) {
+  AddDownloading(session_, Lesson("7", "40", "52"));
+  UpdateDownloadingSizes(session_, Lesson("7", "40", "52"), 5'000'000'000, 10'000'000'000);
+  UpdateDownloadingSizes(session_, Lesson("7", "40", "53"), 1, 2);
+  EXPECT_EQ(session_.downloadingDoc["7"]["40"]["52"]["currentsize"], "5000000000");
+  EXPECT_EQ(session_.downloadingDoc["7"]["40"]["52"]["totalsize"], "10000000000");
+  EXPECT_FALSE(session_.downloadingDoc["7"]["40"].isMember("53"));
+  EXPECT_EQ(FileOf(folder_ / "downloading")["7"]["40"]["52"]["currentsize"], "0");
+  SaveDownloading(session_);
+  EXPECT_EQ(FileOf(folder_ / "downloading")["7"]["40"]["52"]["currentsize"], "5000000000");
+}
+
+}  // namespace
