@@ -20,6 +20,7 @@
 #include "ui/runtime/ui_thread.h"
 #include "ui/skin/controls.h"
 #include "ui/skin/picture.h"
+#include "window/lesson_rows.h"
 #include "window/messages.h"
 
 namespace {
@@ -34,18 +35,6 @@ constexpr const char* kTeacherNames[] = {"laoshi0", "laoshi1", "laoshi2"};
 const Json::Value kNoEdition;
 
 std::string CountText(int count) { return "已选择" + std::to_string(count) + "个课程"; }
-
-// A lesson row has a "check0" box; a chapter row has none.
-bool IsLessonRow(const CControlUI* row) {
-  const auto* container = dynamic_cast<const CContainerUI*>(row);
-  return container != nullptr && container->FindSubControl("check0") != nullptr;
-}
-
-bool IsChecked(const CControlUI* row, const char* box) {
-  const auto* container = dynamic_cast<const CContainerUI*>(row);
-  const auto* check = container ? dynamic_cast<const CCheckBoxUI*>(container->FindSubControl(box)) : nullptr;
-  return check != nullptr && check->GetCheck();
-}
 
 // A file beside `path` that no other download uses; empty when none can be made.
 std::string FreshFileBeside(const std::string& path) {
@@ -231,11 +220,15 @@ void ClassPanel1::RefreshLessonRow(const std::string& courseid, const std::strin
   if (auto* check = dynamic_cast<CCheckBoxUI*>(row->FindSubControl("check0"))) check->SetCheck(true);
 }
 
+void ClassPanel1::ShowLessonProgress(const std::string& courseid, int percent) {
+  const auto entry = m_rowIndex.find(courseid);
+  if (entry == m_rowIndex.end()) return;
+  auto* progress = dynamic_cast<CProgressUI*>(entry->second.row->FindSubControl("progress0"));
+  if (progress && progress->IsVisible()) progress->SetValue(percent);
+}
+
 void ClassPanel1::UpdateCheckedCount() {
-  int count = 0;
-  if (CListUI* list = List()) {
-    for (int i = 0; i < list->GetCount(); ++i) count += IsChecked(list->GetItemAt(i), "check0");
-  }
+  const int count = List() ? CountCheckedLessons(*List()) : 0;
   if (CControlUI* label = m_PaintManager.FindControl("checknum")) label->SetText(CountText(count));
 }
 
@@ -243,12 +236,7 @@ void ClassPanel1::SetBoxes(int first, int end, bool check, std::initializer_list
   CListUI* list = List();
   if (list == nullptr) return;
   m_settingBoxes = true;
-  for (int i = first; i < end && i < list->GetCount(); ++i) {
-    auto* row = dynamic_cast<CContainerUI*>(list->GetItemAt(i));
-    for (const char* name : names) {
-      if (auto* box = row ? dynamic_cast<CCheckBoxUI*>(row->FindSubControl(name)) : nullptr) box->SetCheck(check);
-    }
-  }
+  SetRowBoxes(*list, first, end, check, names);
   m_settingBoxes = false;
   UpdateCheckedCount();
 }
@@ -295,13 +283,32 @@ void ClassPanel1::Notify(TNotifyUI& msg) {
     if (box == nullptr || list == nullptr) return;
     const int chapter = list->GetItemIndex(msg.pSender->GetParent());
     if (chapter < 0) return;
-    int end = chapter + 1;
-    while (end < list->GetCount() && IsLessonRow(list->GetItemAt(end))) ++end;
-    SetBoxes(chapter + 1, end, !box->GetCheck(), {"check0"});
+    SetBoxes(chapter + 1, ChapterLessonsEnd(*list, chapter), !box->GetCheck(), {"check0"});
   } else if (name == "quanxuan") {
     const auto* box = dynamic_cast<const CCheckBoxUI*>(msg.pSender);
     if (box && List()) SetBoxes(0, List()->GetCount(), !box->GetCheck(), {"check0", "checkchapter"});
+  } else if (name == "downloadBtn" || name == "quedingxiazai" || name == "quxiaoxiazai") {
+    RequestDownloads(msg);
   }
+}
+
+void ClassPanel1::RequestDownloads(const TNotifyUI& msg) {
+  // A download request running now owns the download lists.
+  if (AppSession::Instance().downloadRequestBusy) return;
+  const std::string& name = msg.pSender->GetName();
+  const auto owner = reinterpret_cast<LPARAM>(GetHWND());
+  if (name == "downloadBtn") {
+    const CControlUI* row = msg.pSender->GetParent();
+    if (const std::optional<Json::Value> record = row ? ParseLessonRecord(row->GetUserData()) : std::nullopt) {
+      ::SendMessage(MainWindow(), WM_DOWNLOAD_LESSON, reinterpret_cast<WPARAM>(&*record), owner);
+    }
+    return;
+  }
+  CListUI* list = List();
+  if (list == nullptr) return;
+  const Json::Value records = CollectCheckedLessons(*list);
+  const UINT request = name == "quedingxiazai" ? WM_DOWNLOAD_CHECKED : WM_PAUSE_DOWNLOADS;
+  ::SendMessage(MainWindow(), request, reinterpret_cast<WPARAM>(&records), owner);
 }
 
 void ClassPanel1::LoadCover(const std::string& url) {

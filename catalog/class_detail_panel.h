@@ -44,6 +44,8 @@ class ClassPanel1 : public ChildPanel {
   void BuildLessonTree(const std::string& teacherName);
   // Shows the download state of the lesson in its row, if it has one.
   void RefreshLessonRow(const std::string& courseid, const std::string& chapterid, const std::string& classid);
+  // Moves the lesson's progress bar, if it has a row whose bar is shown.
+  void ShowLessonProgress(const std::string& courseid, int percent);
   // Shows the number of checked lessons in "checknum".
   void UpdateCheckedCount();
   // Empties the lesson tree and its index (logout).
@@ -63,6 +65,9 @@ class ClassPanel1 : public ChildPanel {
   // Downloads the shown edition's cover picture on a worker and shows it if
   // that edition is still the one shown.
   void LoadCover(const std::string& url);
+  // The download buttons: one lesson, the checked ones, or pausing the
+  // checked ones, handed to the main window.
+  void RequestDownloads(const TNotifyUI& msg);
   // Checks or unchecks the boxes named in `names` of the rows [first, end)
   // of the tree, then counts once.
   void SetBoxes(int first, int end, bool check, std::initializer_list<const char*> names);

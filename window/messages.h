@@ -34,6 +34,11 @@ constexpr UINT WM_DOWNLOAD_PROGRESS = 1281;    // from the download engine
 constexpr UINT WM_INIT_USER_DATA = 1100;       // from the program flow after each login
 constexpr UINT WM_SHOW_CLASS_DETAIL = 1101;    // from the class page once an opened class is in
 constexpr UINT WM_LOGGED_IN_ELSEWHERE = 1102;  // from the study log: the notice, then logout
+// Download requests of the pages, which the main window hands to the
+// download flows. lParam: the window that owns the notices.
+constexpr UINT WM_DOWNLOAD_LESSON = 1103;   // wParam: const Json::Value* lesson record; 0 = the lesson playing
+constexpr UINT WM_DOWNLOAD_CHECKED = 1104;  // wParam: const Json::Value* array of the checked lessons' records
+constexpr UINT WM_PAUSE_DOWNLOADS = 1105;   // wParam: const Json::Value* array of lesson records
 
 // Between other windows.
 constexpr UINT WM_MEDIA_LENGTH = 1039;      // to the control bar; wParam: int64 length in ms
