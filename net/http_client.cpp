@@ -107,6 +107,8 @@ void SetHttpWaitLimits(const HttpWaitLimits& limits) {
   stallSeconds = limits.stallSeconds;
 }
 
+HttpWaitLimits CurrentHttpWaitLimits() { return {connectSeconds.load(), stallSeconds.load()}; }
+
 int HttpGetToFile(const std::string& url, const std::string& answerFile, int cookieMode, std::string* body) {
   Perform({.url = url, .cookies = CookiesOf(cookieMode), .scramble = true}, answerFile, body);
   return 0;

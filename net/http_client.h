@@ -31,6 +31,8 @@ struct HttpWaitLimits {
   long stallSeconds = 30;
 };
 void SetHttpWaitLimits(const HttpWaitLimits& limits);
+// The limits in force, for other transfers that keep the same bounds.
+HttpWaitLimits CurrentHttpWaitLimits();
 
 // GET `url` into `answerFile`. When `body` is given it receives the bytes of
 // this request's answer as they arrived, so that a caller judges its own

@@ -30,8 +30,8 @@ bool ReadBool(const Json::Value& value, const char* name, bool& out, std::string
 }  // namespace
 
 std::optional<FaultPlan> FaultPlan::FromJson(const Json::Value& value, std::string& error) {
-  static const char* const kMembers[] = {"path",      "delayMs",  "hang",      "status",
-                                         "malformed", "dropHalf", "bandwidth", "times"};
+  static const char* const kMembers[] = {"path",     "delayMs",   "hang",       "status",       "malformed",
+                                         "dropHalf", "bandwidth", "stallAfter", "ignoreRanges", "times"};
   if (!value.isObject()) {
     error = "the faults are a JSON object";
     return std::nullopt;
@@ -54,8 +54,10 @@ std::optional<FaultPlan> FaultPlan::FromJson(const Json::Value& value, std::stri
   const bool ok =
       ReadInt(value, "delayMs", 0, 600000, delay, error) && ReadInt(value, "status", 0, 599, status, error) &&
       ReadInt(value, "bandwidth", 0, 1L << 30, plan.bandwidth, error) &&
-      ReadInt(value, "times", -1, 1000000, times, error) && ReadBool(value, "hang", plan.hang, error) &&
-      ReadBool(value, "malformed", plan.malformed, error) && ReadBool(value, "dropHalf", plan.dropHalf, error);
+      ReadInt(value, "stallAfter", 0, 1L << 40, plan.stallAfter, error) &&
+      ReadBool(value, "ignoreRanges", plan.ignoreRanges, error) && ReadInt(value, "times", -1, 1000000, times, error) &&
+      ReadBool(value, "hang", plan.hang, error) && ReadBool(value, "malformed", plan.malformed, error) &&
+      ReadBool(value, "dropHalf", plan.dropHalf, error);
   if (!ok) return std::nullopt;
   if ((status != 0 && status < 100) || times == 0) {
     error = "\"status\" is 0 or an HTTP status; \"times\" is -1 or a positive count";
@@ -76,6 +78,8 @@ Json::Value FaultPlan::ToJson() const {
   value["malformed"] = malformed;
   value["dropHalf"] = dropHalf;
   value["bandwidth"] = static_cast<Json::Int64>(bandwidth);
+  value["stallAfter"] = static_cast<Json::Int64>(stallAfter);
+  value["ignoreRanges"] = ignoreRanges;
   value["times"] = times;
   return value;
 }

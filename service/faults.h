@@ -2,7 +2,8 @@
 // Faults the demo service can be told to show, so that tests can see how the
 // client copes: a delay, an answer that never comes, an HTTP error status, a
 // JSON answer cut short, a connection dropped half way through a body, a
-// bandwidth limit. Set by command-line options or by the control request
+// bandwidth limit, a body that stalls part way, media without ranges. Set by command-line options or by the control
+// request
 // "/control/faults" (loopback only); control requests themselves never fail.
 
 #include <condition_variable>
@@ -13,14 +14,16 @@
 #include <json/value.h>
 
 struct FaultPlan {
-  std::string path;        // requests whose path begins with this; empty: every request
-  int delayMs = 0;         // wait before answering
-  bool hang = false;       // never answer (until the faults change or the service stops)
-  int status = 0;          // answer with this HTTP status and a short text body
-  bool malformed = false;  // a JSON answer is cut to its first half
-  bool dropHalf = false;   // the connection closes after half of the body
-  long bandwidth = 0;      // bytes per second; 0: no limit
-  int times = -1;          // requests it applies to before it is cleared; -1: until cleared
+  std::string path;           // requests whose path begins with this; empty: every request
+  int delayMs = 0;            // wait before answering
+  bool hang = false;          // never answer (until the faults change or the service stops)
+  int status = 0;             // answer with this HTTP status and a short text body
+  bool malformed = false;     // a JSON answer is cut to its first half
+  bool dropHalf = false;      // the connection closes after half of the body
+  long bandwidth = 0;         // bytes per second; 0: no limit
+  long stallAfter = 0;        // a body stops after this many bytes until the faults change; 0: never
+  bool ignoreRanges = false;  // media answers ignore Range and announce no Accept-Ranges
+  int times = -1;             // requests it applies to before it is cleared; -1: until cleared
 
   // From a control request's JSON object; unknown members are refused.
   static std::optional<FaultPlan> FromJson(const Json::Value& value, std::string& error);

@@ -81,7 +81,8 @@ bool IsLoopback(const std::string& address) {
 }
 
 // Writes the body of a faulted or ranged answer: in slices under a bandwidth
-// limit, and up to half of it when the connection is to drop.
+// limit, up to half of it when the connection is to drop, and up to the stall
+// point, where it waits for the faults to change, when it is to stall.
 httplib::ContentProvider Provider(std::shared_ptr<const std::string> body, const FaultPlan& plan, Faults& faults) {
   struct Progress {
     bool started = false;
@@ -95,7 +96,12 @@ httplib::ContentProvider Provider(std::shared_ptr<const std::string> body, const
       progress->allowed = plan.dropHalf ? length / 2 : length;
     }
     if (progress->sent >= progress->allowed) return false;  // the connection closes here
+    if (plan.stallAfter > 0 && progress->sent >= static_cast<size_t>(plan.stallAfter)) {
+      faults.Hang();
+      return false;
+    }
     size_t chunk = std::min(length, progress->allowed - progress->sent);
+    if (plan.stallAfter > 0) chunk = std::min(chunk, static_cast<size_t>(plan.stallAfter) - progress->sent);
     if (plan.bandwidth > 0) chunk = std::min(chunk, static_cast<size_t>(std::max(1L, plan.bandwidth / 10)));
     if (!sink.write(body->data() + offset, chunk)) return false;
     progress->sent += chunk;
@@ -177,7 +183,10 @@ void SchoolService::Send(const httplib::Request& request, httplib::Response& res
   // passes its end, so ranges are settled here and handed on whole (or none).
   auto& ranges = const_cast<httplib::Ranges&>(request.ranges);
   RangeAnswer range = RangeAnswer::Whole;
-  if (reply.ranged) {
+  if (reply.ranged && plan.ignoreRanges) {
+    ranges.clear();
+    reply.headers.erase("Accept-Ranges");
+  } else if (reply.ranged) {
     range = SettleRanges(ranges, reply.body->size(), request.get_header_value("If-Range"), reply.etag);
   } else {
     ranges.clear();
@@ -189,7 +198,7 @@ void SchoolService::Send(const httplib::Request& request, httplib::Response& res
     return;
   }
   response.status = range == RangeAnswer::Part ? 206 : reply.status;
-  if (reply.ranged || plan.dropHalf || plan.bandwidth > 0) {
+  if (reply.ranged || plan.dropHalf || plan.bandwidth > 0 || plan.stallAfter > 0) {
     response.set_content_provider(reply.body->size(), reply.contentType, Provider(reply.body, plan, faults_));
   } else {
     response.set_content(*reply.body, reply.contentType);

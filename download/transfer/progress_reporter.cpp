@@ -1,0 +1,33 @@
+#include "download/transfer/progress_reporter.h"
+
+#include "ui/runtime/ui_thread.h"
+#include "ui/runtime/window.h"
+#include "window/messages.h"
+
+namespace {
+
+constexpr auto kProgressInterval = std::chrono::milliseconds(100);
+
+}  // namespace
+
+ProgressReporter::ProgressReporter(TransferHandle handle, HWND window, std::shared_ptr<const std::atomic<bool>> live)
+    : handle_(handle), window_(window), live_(std::move(live)) {}
+
+void ProgressReporter::Progress(std::int64_t total, std::int64_t received) {
+  const auto now = std::chrono::steady_clock::now();
+  if (now - lastProgress_ < kProgressInterval) return;
+  lastProgress_ = now;
+  Post(kTransferProgress, total, received);
+}
+
+void ProgressReporter::End(WPARAM outcome, std::int64_t total, std::int64_t received) {
+  Post(kTransferProgress, total, received);
+  Post(outcome, total, received);
+}
+
+void ProgressReporter::Post(WPARAM type, std::int64_t total, std::int64_t received) {
+  const UiGuard guard = UiGuard::ForWindow(window_).And(UiGuard([live = live_] { return live->load(); }));
+  PostToUi(guard, [window = window_, type, report = TransferReport{total, received, handle_}]() mutable {
+    SendMessage(window, WM_DOWNLOAD_PROGRESS, type, reinterpret_cast<LPARAM>(&report));
+  });
+}

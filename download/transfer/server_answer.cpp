@@ -1,0 +1,94 @@
+#include "download/transfer/server_answer.h"
+
+#include <cctype>
+#include <charconv>
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
+  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  return text;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+// A whole decimal number from 0 up, taking all of `text`.
+std::optional<std::int64_t> ParseNumber(std::string_view text) {
+  std::int64_t value = 0;
+  const char* end = text.data() + text.size();
+  const auto [stop, failure] = std::from_chars(text.data(), end, value);
+  if (text.empty() || failure != std::errc() || stop != end || value < 0) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+void ReadHeaderLine(AnswerHead& head, std::string_view line) {
+  if (line.starts_with("HTTP/")) {
+    head = {};
+    const std::size_t space = line.find(' ');
+    if (space != std::string_view::npos) {
+      const auto status = ParseNumber(line.substr(space + 1, 3));
+      head.status = status ? static_cast<long>(*status) : 0;
+    }
+    return;
+  }
+  const std::size_t colon = line.find(':');
+  if (colon == std::string_view::npos) return;
+  const std::string_view name = line.substr(0, colon);
+  const std::string_view value = Trim(line.substr(colon + 1));
+  if (SameName(name, "Content-Length")) {
+    head.contentLength = ParseNumber(value).value_or(-1);
+  } else if (SameName(name, "Content-Range")) {
+    head.contentRange = value;
+  } else if (SameName(name, "ETag")) {
+    head.etag = value;
+  } else if (SameName(name, "Last-Modified")) {
+    head.lastModified = value;
+  }
+}
+
+std::optional<ContentRange> ParseContentRange(std::string_view value) {
+  if (!value.starts_with("bytes ")) return std::nullopt;
+  value.remove_prefix(6);
+  const std::size_t dash = value.find('-');
+  const std::size_t slash = value.find('/');
+  if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash) return std::nullopt;
+  const auto first = ParseNumber(value.substr(0, dash));
+  const auto last = ParseNumber(value.substr(dash + 1, slash - dash - 1));
+  const auto total = ParseNumber(value.substr(slash + 1));
+  if (!first || !last || !total || *first > *last || *last >= *total) return std::nullopt;
+  return ContentRange{*first, *last, *total};
+}
+
+std::string ResumeValidator(const TransferOrigin& origin) {
+  // A weak tag (W/"...") may not validate a range.
+  if (!origin.etag.empty() && !origin.etag.starts_with("W/")) return origin.etag;
+  return origin.lastModified;
+}
+
+AnswerKind JudgeAnswer(const AnswerHead& head, std::int64_t offset, const TransferOrigin& origin) {
+  if (head.status == 200) return AnswerKind::WholeFile;
+  if (head.status == 206) {
+    const auto range = ParseContentRange(head.contentRange);
+    const bool fits =
+        offset > 0 && range && range->first == offset && range->last + 1 == origin.total &&
+        range->total == origin.total && (head.etag.empty() || head.etag == origin.etag) &&
+        (head.lastModified.empty() || origin.lastModified.empty() || head.lastModified == origin.lastModified);
+    return fits ? AnswerKind::Continues : AnswerKind::Mismatch;
+  }
+  if (head.status == 416) return AnswerKind::Mismatch;  // the bytes asked for are not there any more
+  if (head.status >= 400 && head.status < 500) return AnswerKind::Refused;
+  return AnswerKind::TryLater;
+}
+
+TransferOrigin OriginOf(const AnswerHead& head, const std::string& url) {
+  return {url, head.etag, head.lastModified, head.contentLength};
+}

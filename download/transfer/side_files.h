@@ -1,0 +1,42 @@
+#pragma once
+// The text of the two side files that let a transfer continue where an
+// earlier one stopped: the origin ("PATH.dl.cfg": where the bytes come from)
+// and the ranges ("PATH.dl.ranges": which bytes are already on disk). The
+// readers are small pure functions that refuse anything they would not have
+// written, so a damaged side file only means starting from zero. Any thread.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Side files larger than this are never read: they are not ours.
+inline constexpr std::size_t kMaxSideFileBytes = 64 * 1024;
+
+struct TransferOrigin {
+  std::string url;
+  std::string etag;          // as the server sent it, quotes included; may be empty
+  std::string lastModified;  // as the server sent it; may be empty
+  std::int64_t total = 0;    // bytes of the whole file
+  friend bool operator==(const TransferOrigin&, const TransferOrigin&) = default;
+};
+
+std::string FormatOrigin(const TransferOrigin& origin);
+std::optional<TransferOrigin> ParseOrigin(std::string_view text);
+
+// Bytes [begin, end) of the file.
+struct ByteRange {
+  std::int64_t begin = 0;
+  std::int64_t end = 0;
+  friend bool operator==(const ByteRange&, const ByteRange&) = default;
+};
+// Ascending, each non-empty, apart from the next (neither overlapping nor touching).
+using ByteRanges = std::vector<ByteRange>;
+
+std::string FormatRanges(const ByteRanges& ranges);
+// Also refuses ranges that are not in the order above or pass `total`.
+std::optional<ByteRanges> ParseRanges(std::string_view text, std::int64_t total);
+
+// How many bytes from the start of the file the ranges hold.
+std::int64_t HeldFromStart(const ByteRanges& ranges);

@@ -1,0 +1,85 @@
+#include "download/transfer/target_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+
+#include "store/file_io.h"
+
+namespace {
+
+// The side file's text; nullopt when it is missing or too large to be ours.
+std::optional<std::string> ReadSideFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::string text;
+  text.resize(kMaxSideFileBytes + 1);
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<std::size_t>(file.gcount()));
+  if (text.size() > kMaxSideFileBytes) return std::nullopt;
+  return text;
+}
+
+bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
+
+}  // namespace
+
+TargetFile::TargetFile(std::string path) : path_(std::move(path)) {}
+
+bool TargetFile::Open() {
+  fd_.reset(::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+  return fd_.valid();
+}
+
+std::optional<HeldBytes> TargetFile::FindHeldBytes(const std::string& url) const {
+  const auto originText = ReadSideFile(OriginPath());
+  const auto rangesText = ReadSideFile(RangesPath());
+  if (!originText || !rangesText) return std::nullopt;
+  const auto origin = ParseOrigin(*originText);
+  if (!origin || origin->url != url) return std::nullopt;
+  const auto ranges = ParseRanges(*rangesText, origin->total);
+  struct stat info {};
+  if (!ranges || ::fstat(fd_.get(), &info) != 0) return std::nullopt;
+  const std::int64_t held = HeldFromStart(*ranges);
+  // A file shorter than its ranges, or longer than the whole, was changed by someone else.
+  if (info.st_size < held || info.st_size > origin->total) return std::nullopt;
+  return HeldBytes{*origin, held};
+}
+
+bool TargetFile::StartOver(const TransferOrigin& origin) {
+  if (origin.total < 0) {
+    return RemoveFile(RangesPath()) && RemoveFile(OriginPath()) && ::ftruncate(fd_.get(), 0) == 0;
+  }
+  return ReplaceFileSafely(RangesPath(), FormatRanges({})) && ::ftruncate(fd_.get(), 0) == 0 &&
+         ReplaceFileSafely(OriginPath(), FormatOrigin(origin));
+}
+
+bool TargetFile::Write(const char* data, std::size_t size, std::int64_t offset) {
+  while (size > 0) {
+    const ssize_t written = ::pwrite(fd_.get(), data, size, offset);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+    offset += written;
+  }
+  return true;
+}
+
+bool TargetFile::Checkpoint(std::int64_t end) {
+  const ByteRanges ranges = end > 0 ? ByteRanges{{0, end}} : ByteRanges{};
+  return ::fdatasync(fd_.get()) == 0 && ReplaceFileSafely(RangesPath(), FormatRanges(ranges));
+}
+
+bool TargetFile::Complete(std::int64_t total) {
+  struct stat info {};
+  if (::fdatasync(fd_.get()) != 0 || ::fstat(fd_.get(), &info) != 0 || info.st_size != total) return false;
+  return RemoveFile(RangesPath()) && RemoveFile(OriginPath());
+}
+
+void TargetFile::Close() { fd_.reset(); }

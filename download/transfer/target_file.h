@@ -1,0 +1,52 @@
+#pragma once
+// The file a transfer writes, with its two side files "PATH.dl.cfg" (the
+// origin) and "PATH.dl.ranges" (the bytes on disk). The ranges name only
+// bytes that were flushed before they were written, and both side files are
+// replaced atomically, so after a crash or a kill they never claim more than
+// the disk holds. Used by one transfer's thread at a time.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "download/transfer/side_files.h"
+#include "store/unique_fd.h"
+
+// What an earlier transfer of the same URL left on disk to continue from.
+struct HeldBytes {
+  TransferOrigin origin;
+  std::int64_t fromStart = 0;  // bytes from the start of the file, flushed
+};
+
+class TargetFile {
+ public:
+  explicit TargetFile(std::string path);
+
+  // Opens the file, creating it when missing. False when it cannot.
+  bool Open();
+  // What the side files let a transfer of `url` keep; nullopt when they are
+  // missing, unreadable, of another URL or do not match the file.
+  std::optional<HeldBytes> FindHeldBytes(const std::string& url) const;
+
+  // Empties the file for the bytes of `origin`: first the ranges, then the
+  // file, then the origin, so no step leaves side files claiming bytes the
+  // file lacks. Without a known total the side files are removed instead,
+  // as such a file cannot be continued.
+  bool StartOver(const TransferOrigin& origin);
+  bool Write(const char* data, std::size_t size, std::int64_t offset);
+  // Flushes the file, then records that it holds its first `end` bytes.
+  bool Checkpoint(std::int64_t end);
+  // Flushes the file, checks that it holds exactly `total` bytes and removes
+  // the side files. False, with the side files kept, when it does not.
+  bool Complete(std::int64_t total);
+  // Closes the file.
+  void Close();
+
+ private:
+  std::string OriginPath() const { return path_ + ".dl.cfg"; }
+  std::string RangesPath() const { return path_ + ".dl.ranges"; }
+
+  std::string path_;
+  UniqueFd fd_;
+};

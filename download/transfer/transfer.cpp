@@ -1,0 +1,50 @@
+#include "download/transfer/transfer.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "download/transfer/transfer_job.h"
+#include "net/web_address.h"
+
+namespace {
+
+// The transfers not destroyed yet. A job is destroyed outside the lock, so
+// stopping one never holds up the others.
+std::mutex registryLock;
+std::map<TransferHandle, std::unique_ptr<TransferJob>> transfers;  // under registryLock
+TransferHandle lastHandle = 0;                                     // under registryLock
+
+}  // namespace
+
+TransferHandle CreateTransfer(const std::string& url, const std::string& path, HWND notifyWindow,
+                              int /*unusedPriority*/, int /*reservedFlags*/) {
+  if (!IsWebAddress(url) || path.empty()) return 0;
+  const std::lock_guard<std::mutex> hold(registryLock);
+  do {
+    ++lastHandle;
+  } while (lastHandle == 0 || transfers.contains(lastHandle));
+  transfers.emplace(lastHandle, std::make_unique<TransferJob>(lastHandle, url, path, notifyWindow));
+  return lastHandle;
+}
+
+void StartTransfer(TransferHandle handle) {
+  const std::lock_guard<std::mutex> hold(registryLock);
+  const auto found = transfers.find(handle);
+  if (found != transfers.end()) found->second->Start();
+}
+
+void DestroyTransfer(TransferHandle* handle) {
+  if (!handle) return;
+  std::unique_ptr<TransferJob> job;
+  {
+    const std::lock_guard<std::mutex> hold(registryLock);
+    const auto found = transfers.find(*handle);
+    if (found != transfers.end()) {
+      job = std::move(found->second);
+      transfers.erase(found);
+    }
+  }
+  *handle = 0;
+  job.reset();  // stops the transfer and waits for its thread
+}

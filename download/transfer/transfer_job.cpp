@@ -1,0 +1,125 @@
+#include "download/transfer/transfer_job.h"
+
+#include <algorithm>
+
+#include "download/transfer/retry_pauses.h"
+
+namespace {
+
+// How often the written bytes are flushed and recorded: a kill loses at most
+// this much, and the flush costs little against it.
+constexpr std::int64_t kSaveEveryBytes = 8 << 20;
+constexpr auto kSaveEvery = std::chrono::seconds(1);
+
+}  // namespace
+
+TransferJob::TransferJob(TransferHandle handle, std::string url, std::string path, HWND window)
+    : url_(std::move(url)),
+      file_(std::move(path)),
+      live_(std::make_shared<std::atomic<bool>>(true)),
+      reporter_(handle, window, live_) {}
+
+TransferJob::~TransferJob() {
+  live_->store(false);
+  fetcher_.Stop();
+  if (thread_.joinable()) thread_.join();
+}
+
+void TransferJob::Start() {
+  if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+}
+
+void TransferJob::Run() {
+  if (!file_.Open()) {
+    reporter_.End(kTransferFailed, 0, 0);
+    return;
+  }
+  if (const auto held = file_.FindHeldBytes(url_)) {
+    origin_ = held->origin;
+    total_ = held->origin.total;
+    written_ = saved_ = held->fromStart;
+  }
+  std::chrono::milliseconds pause = FirstRetryPause();
+  for (int retry = 0;; ++retry) {
+    const Outcome outcome = Attempt();
+    if (outcome == Outcome::Stopped) break;
+    if (outcome == Outcome::Complete) {
+      reporter_.End(kTransferFinished, total_ < 0 ? written_ : total_, written_);
+      break;
+    }
+    if (outcome == Outcome::Refused || retry == kTransferRetries) {
+      reporter_.End(kTransferFailed, KnownTotal(), written_);
+      break;
+    }
+    if (!fetcher_.Pause(pause)) break;
+    pause *= 2;
+  }
+  file_.Close();
+}
+
+TransferJob::Outcome TransferJob::Attempt() {
+  FetchRequest request;
+  request.url = url_;
+  if (origin_) {
+    request.validator = ResumeValidator(*origin_);
+    // A file held whole is asked for its last byte, so the server still confirms it is the same.
+    if (!request.validator.empty()) request.offset = std::min(written_, std::max<std::int64_t>(origin_->total - 1, 0));
+  }
+  refused_ = false;
+  FetchSink sink{[&](const AnswerHead& head) { return TakeHead(head, request.offset); },
+                 [this](std::string_view bytes) { return TakeBody(bytes); }};
+  const FetchEnd end = fetcher_.Fetch(request, sink);
+  if (end == FetchEnd::Stopped) {
+    SaveProgress();
+    return Outcome::Stopped;
+  }
+  if (refused_) return Outcome::Refused;
+  if (end == FetchEnd::Whole && (total_ < 0 || written_ == total_) && file_.Complete(written_)) {
+    return Outcome::Complete;
+  }
+  SaveProgress();
+  return Outcome::Broken;
+}
+
+bool TransferJob::TakeHead(const AnswerHead& head, std::int64_t offset) {
+  switch (JudgeAnswer(head, offset, origin_.value_or(TransferOrigin{}))) {
+    case AnswerKind::Continues: written_ = offset; return true;
+    case AnswerKind::WholeFile: {
+      const TransferOrigin origin = OriginOf(head, url_);
+      if (!file_.StartOver(origin)) return false;
+      origin_.reset();
+      if (origin.total >= 0) origin_ = origin;
+      total_ = origin.total;
+      written_ = saved_ = 0;
+      lastSave_ = std::chrono::steady_clock::now();
+      return true;
+    }
+    case AnswerKind::Refused: refused_ = true; return false;
+    case AnswerKind::Mismatch:
+      // The next attempt asks for the whole file, which starts the bytes on disk over.
+      origin_.reset();
+      total_ = -1;
+      written_ = saved_ = 0;
+      return false;
+    case AnswerKind::TryLater: return false;
+  }
+  return false;
+}
+
+bool TransferJob::TakeBody(std::string_view bytes) {
+  const auto size = static_cast<std::int64_t>(bytes.size());
+  if (total_ >= 0 && written_ + size > total_) return false;  // more than the server announced
+  if (!file_.Write(bytes.data(), bytes.size(), written_)) return false;
+  written_ += size;
+  reporter_.Progress(KnownTotal(), written_);
+  if (written_ - saved_ >= kSaveEveryBytes || std::chrono::steady_clock::now() - lastSave_ >= kSaveEvery) {
+    SaveProgress();
+  }
+  return true;
+}
+
+void TransferJob::SaveProgress() {
+  lastSave_ = std::chrono::steady_clock::now();
+  if (!origin_ || written_ == saved_) return;
+  if (file_.Checkpoint(written_)) saved_ = written_;
+}

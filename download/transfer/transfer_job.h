@@ -1,0 +1,57 @@
+#pragma once
+// One transfer: a thread of its own that fetches the file, continues from
+// the bytes an earlier transfer left, retries a broken fetch after growing
+// pauses and reports through a ProgressReporter. Created and destroyed by
+// transfer.cpp's registry; its destructor stops the thread and closes the
+// file before it returns.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+#include "download/transfer/http_fetcher.h"
+#include "download/transfer/progress_reporter.h"
+#include "download/transfer/target_file.h"
+
+class TransferJob {
+ public:
+  TransferJob(TransferHandle handle, std::string url, std::string path, HWND window);
+  // Any thread but the job's own: stops the job and waits for its thread.
+  ~TransferJob();
+  TransferJob(const TransferJob&) = delete;
+  TransferJob& operator=(const TransferJob&) = delete;
+
+  // Starts the thread; later calls do nothing.
+  void Start();
+
+ private:
+  enum class Outcome { Complete, Broken, Refused, Stopped };
+
+  // The job's thread, from here on.
+  void Run();
+  Outcome Attempt();
+  bool TakeHead(const AnswerHead& head, std::int64_t offset);
+  bool TakeBody(std::string_view bytes);
+  // Flushes what was written and records it in the ranges file.
+  void SaveProgress();
+  std::int64_t KnownTotal() const { return total_ < 0 ? 0 : total_; }
+
+  std::string url_;
+  TargetFile file_;
+  HttpFetcher fetcher_;
+  std::shared_ptr<std::atomic<bool>> live_;
+  ProgressReporter reporter_;
+  std::thread thread_;
+
+  std::optional<TransferOrigin> origin_;  // of the bytes on disk, when they can be continued
+  std::int64_t total_ = -1;               // of the answer being received; -1 when not announced
+  std::int64_t written_ = 0;              // bytes from the start of the file written
+  std::int64_t saved_ = 0;                // bytes from the start named by the ranges file
+  std::chrono::steady_clock::time_point lastSave_;
+  bool refused_ = false;
+};
