@@ -1,57 +1,8 @@
 #include "catalog/class_rows.h"
 
+#include "window/row_parts.h"
+
 namespace {
-
-// A label with a placeholder text, which the list builder replaces at once.
-CLabelUI* AddLabel(CContainerUI* row, const char* name, DWORD textColor, RECT padding) {
-  auto* label = new CLabelUI;
-  label->SetName(name);
-  label->SetText(name);
-  label->SetTextColor(textColor);
-  label->SetPadding(padding);
-  row->Add(label);
-  return label;
-}
-
-CCheckBoxUI* AddCheckBox(CContainerUI* row, const char* name) {
-  auto* box = new CCheckBoxUI;
-  box->SetName(name);
-  box->SetSelectedImage("img/buttons/c_chose_02.png");
-  box->SetNormalImage("img/buttons/c_chose_01.png");
-  box->SetAttribute("width", "15");
-  box->SetAttribute("height", "15");
-  box->SetPadding({10, 12, 0, 12});
-  row->Add(box);
-  return box;
-}
-
-struct FloatingButton {
-  const char* name;
-  const char* image;
-  const char* hotImage;
-  const char* width;
-  const char* height;
-  const char* pos;
-};
-
-void AddFloatingButton(CContainerUI* row, const FloatingButton& b) {
-  auto* button = new CButtonUI;
-  button->SetName(b.name);
-  button->SetBkImage(b.image);
-  button->SetHotImage(b.hotImage);
-  button->SetAttribute("width", b.width);
-  button->SetAttribute("height", b.height);
-  button->SetFloat(true);
-  button->SetAttribute("pos", b.pos);
-  row->Add(button);
-}
-
-CContainerUI* NewRow(DWORD background, int height) {
-  auto* row = new CHorizontalLayoutUI;
-  row->SetBkColor(background);
-  row->SetFixedHeight(height);
-  return row;
-}
 
 constexpr DWORD kHeaderBackground = 0xFF424345;
 constexpr DWORD kItemBackground = 0xFF323335;  // RGB 50, 51, 53

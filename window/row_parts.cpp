@@ -1,0 +1,42 @@
+#include "window/row_parts.h"
+
+CContainerUI* NewRow(DWORD background, int height) {
+  auto* row = new CHorizontalLayoutUI;
+  row->SetBkColor(background);
+  row->SetFixedHeight(height);
+  return row;
+}
+
+CLabelUI* AddLabel(CContainerUI* row, const char* name, DWORD textColor, RECT padding) {
+  auto* label = new CLabelUI;
+  label->SetName(name);
+  label->SetText(name);
+  label->SetTextColor(textColor);
+  label->SetPadding(padding);
+  row->Add(label);
+  return label;
+}
+
+CCheckBoxUI* AddCheckBox(CContainerUI* row, const char* name) {
+  auto* box = new CCheckBoxUI;
+  box->SetName(name);
+  box->SetSelectedImage("img/buttons/c_chose_02.png");
+  box->SetNormalImage("img/buttons/c_chose_01.png");
+  box->SetAttribute("width", "15");
+  box->SetAttribute("height", "15");
+  box->SetPadding({10, 12, 0, 12});
+  row->Add(box);
+  return box;
+}
+
+void AddFloatingButton(CContainerUI* row, const FloatingButton& b) {
+  auto* button = new CButtonUI;
+  button->SetName(b.name);
+  button->SetBkImage(b.image);
+  button->SetHotImage(b.hotImage);
+  button->SetAttribute("width", b.width);
+  button->SetAttribute("height", b.height);
+  button->SetFloat(true);
+  button->SetAttribute("pos", b.pos);
+  row->Add(button);
+}
