@@ -11,12 +11,18 @@
 #include "dialogs/guanyu_panel.h"
 #include "dialogs/other_login_panel.h"
 #include "dialogs/user_menu.h"
+#include "download/download_engine.h"
+#include "download/download_notices.h"
+#include "download/download_requests.h"
 #include "flow/program_flow.h"
 #include "history/history_panel.h"
 #include "mainwnd/page_panel.h"
 #include "player/control_bar.h"
 #include "player/media_window.h"
+#include "store/download_tasks.h"
 #include "store/json_read.h"
+#include "store/lesson_record.h"
+#include "store/settings_keys.h"
 #include "store/user_data.h"
 #include "ui/skin/controls.h"
 #include "window/messages.h"
@@ -41,6 +47,8 @@ Panel* CreatePanel(Panel* panel, HWND mainWnd, POINT origin) {
 PagePanel* CreatePanel(HWND mainWnd, const char* className, const char* skinFile, POINT origin) {
   return CreatePanel(new PagePanel(className, skinFile), mainWnd, origin);
 }
+
+HWND HwndOf(LPARAM window) { return reinterpret_cast<HWND>(window); }
 
 void Show(ChildPanel* panel, bool show) {
   if (panel) panel->ShowWindow(show, false);
@@ -82,6 +90,24 @@ void CMainDlg::CreatePanels() {
     m_videoWnd->Engine().SetOnPosition([bar](int thousandths) { bar->SetPlayPosition(thousandths); });
     m_videoWnd->Engine().SetOnEndReached([bar] { bar->OnEndReached(); });
   }
+  ConnectDownloads();
+}
+
+void CMainDlg::ConnectDownloads() {
+  DownloadEngine& engine = DownloadEngine::Instance();
+  engine.SetNotifyWindow(GetHWND());
+  ClassPanel1* classPage = m_classDetailPanel;
+  const auto refresh = [classPage](const Json::Value& record) {
+    const std::string courseid = ReadText(record, "courseid");
+    const std::string chapterid = ReadText(record, "chapterid");
+    const std::string classid = ReadText(record, "classid");
+    if (classPage) classPage->RefreshLessonRow(courseid, chapterid, classid);
+  };
+  engine.SetViews({refresh,
+                   [classPage](const Json::Value& record, int percent) {
+                     if (classPage) classPage->ShowLessonProgress(ReadText(record, "courseid"), percent);
+                   },
+                   refresh});
 }
 
 LRESULT CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -106,7 +132,7 @@ LRESULT CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
 }
 
-LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& handled) {
+LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& handled) {
   switch (uMsg) {
     case WM_INIT_USER_DATA: InitUserData(); return 0;
     case WM_SIZE:
@@ -171,6 +197,22 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM, BOOL& h
       handled = FALSE;
       return 0;
     case WM_LOGOUT: LogOut(); return 0;
+    case WM_DOWNLOAD_PROGRESS:
+      if (lParam)
+        DownloadEngine::Instance().OnDownloadProgress(wParam, *reinterpret_cast<const TransferReport*>(lParam));
+      return 0;
+    case WM_CONFIRM_DOWNLOAD: {
+      CQuerenxiazaiPanel notice;
+      notice.ShowModalOver(GetHWND());
+      return 0;
+    }
+    case WM_DOWNLOAD_LESSON: DownloadLesson(reinterpret_cast<const Json::Value*>(wParam), lParam); return 0;
+    case WM_DOWNLOAD_CHECKED:
+      if (wParam) StartDownloadRequest(*reinterpret_cast<const Json::Value*>(wParam), HwndOf(lParam), GetHWND());
+      return 0;
+    case WM_PAUSE_DOWNLOADS:
+      if (wParam) PauseDownloads(*reinterpret_cast<const Json::Value*>(wParam));
+      return 0;
     case WM_LOGGED_IN_ELSEWHERE: {
       COtherLoginPanel notice;
       notice.ShowModalOver(m_videoWnd ? m_videoWnd->GetHWND() : GetHWND());
@@ -289,12 +331,48 @@ void CMainDlg::ShowSizeButtons(bool maximised) {
 }
 
 void CMainDlg::LogOut() {
+  DownloadEngine& downloads = DownloadEngine::Instance();
+  downloads.StopAndSaveDownloads();
+  downloads.AbandonTasks();
   if (m_classDetailPanel) m_classDetailPanel->Clear();
   ::LogOut();
   HidePlayback();
 }
 
-void CMainDlg::QuitProgram() { EndProgram(); }
+void CMainDlg::QuitProgram() {
+  // The unfinished downloads continue from their files at the next start.
+  DownloadEngine::Instance().StopAndSaveDownloads();
+  EndProgram();
+}
+
+void CMainDlg::DownloadLesson(const Json::Value* record, LPARAM owner) {
+  if (record != nullptr) {
+    RequestSingleDownload(*record, HwndOf(owner), GetHWND());
+    return;
+  }
+  // The lesson playing, which may come from the watch history and then names
+  // no file of its own yet.
+  if (m_videoWnd == nullptr || !m_videoWnd->CurrentLesson().isObject()) return;
+  const Json::Value lesson = DownloadRecordOf(m_videoWnd->CurrentLesson(), AppSession::Instance().userFolder,
+                                              SessionSettingText(Setting::DefaultClarity));
+  RequestSingleDownload(lesson, HwndOf(owner), GetHWND());
+}
+
+void CMainDlg::PauseDownloads(const Json::Value& records) {
+  AppSession& session = AppSession::Instance();
+  DownloadEngine& engine = DownloadEngine::Instance();
+  std::lock_guard lock(session.taskLock);
+  for (const Json::Value& record : records) {
+    const std::string courseid = ReadText(record, "courseid");
+    const std::string chapterid = ReadText(record, "chapterid");
+    const std::string classid = ReadText(record, "classid");
+    const int state = LessonDownloadState(session, courseid, chapterid, classid);
+    if (state < kTaskPaused || state > kTaskRunning) continue;
+    engine.PauseTask(record);
+    if (m_classDetailPanel) m_classDetailPanel->RefreshLessonRow(courseid, chapterid, classid);
+  }
+  engine.BalanceTasks();
+}
 
 void CMainDlg::PlayLesson(const Json::Value& record) {
   if (m_videoWnd == nullptr) return;

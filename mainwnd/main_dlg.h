@@ -48,6 +48,12 @@ class CMainDlg : public SkinnedDialog {
   // and the default procedure may see as well.
   LRESULT HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& handled);
   void CreatePanels();
+  // The download engine reports to this window and shows its changes in the pages.
+  void ConnectDownloads();
+  // Download requests of the pages: one lesson (nullptr: the lesson
+  // playing) with its notices over `owner`, and the pause of several.
+  void DownloadLesson(const Json::Value* record, LPARAM owner);
+  void PauseDownloads(const Json::Value& records);
   void HideContentPanels();
   // Opens a class: the pages go, the class page comes once its answer is in.
   void OpenClass(const std::string& classId);

@@ -206,5 +206,8 @@ void CPlayerBar::Notify(TNotifyUI& msg) {
     SendToMain(WM_FULLSCREEN_ENTER);
   } else if (name == "exitfullscreenbtn") {
     SendToMain(WM_FULLSCREEN_EXIT);
+  } else if (name == "downloadbtn") {
+    // The lesson playing; its notices open over this bar.
+    ::SendMessage(::GetParent(GetHWND()), WM_DOWNLOAD_LESSON, 0, reinterpret_cast<LPARAM>(GetHWND()));
   }
 }

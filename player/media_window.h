@@ -34,6 +34,8 @@ class CMediaDlg : public ChildPanel {
   bool PlaysDownloadedFile() const { return m_playsFile; }
   PlayerEngine& Engine() { return m_engine; }
   std::string CurrentCourseId() const;
+  // The record of the lesson playing or played last (null before the first).
+  const Json::Value& CurrentLesson() const { return m_currentLesson; }
   // Full screen keeps the logo in the middle of the large video area;
   // leaving it puts the logo back in its place of the skin.
   void CentreLogo(int videoWidth, int videoHeight);

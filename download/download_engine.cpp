@@ -1,0 +1,330 @@
+#include "download/download_engine.h"
+
+#include <cstdio>
+#include <exception>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <optional>
+
+#include "download/transfer/side_files.h"
+#include "store/app_session.h"
+#include "store/download_documents.h"
+#include "store/download_tasks.h"
+#include "store/json_read.h"
+#include "store/settings_keys.h"
+#include "ui/runtime/message_box.h"
+#include "ui/runtime/ui_runtime.h"
+#include "ui/runtime/ui_thread.h"
+
+namespace {
+
+using TaskList = std::deque<std::shared_ptr<Json::Value>>;
+
+std::string CourseIdOf(const Json::Value& record) { return ReadText(record, "courseid"); }
+
+// The first entry of `tasks` with this courseid, or end.
+TaskList::iterator FindTask(TaskList& tasks, const std::string& courseid) {
+  for (auto it = tasks.begin(); it != tasks.end(); ++it) {
+    if (*it != nullptr && CourseIdOf(**it) == courseid) return it;
+  }
+  return tasks.end();
+}
+
+void KeepSizes(Json::Value& task, const TransferReport& report) {
+  task["currentsize"] = std::to_string(report.received);
+  task["totalsize"] = std::to_string(report.total);
+}
+
+std::optional<std::string> ReadSideFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return std::nullopt;
+  std::string text;
+  text.resize(kMaxSideFileBytes + 1);
+  file.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(file.gcount()));
+  if (text.size() > kMaxSideFileBytes) return std::nullopt;
+  return text;
+}
+
+// The bytes of the unfinished file `path` that the transfer component has on
+// disk from its start, and the file's size in all, from its side files.
+std::optional<TransferReport> BytesOnDisk(const std::string& path) {
+  const std::optional<std::string> originText = ReadSideFile(path + ".dl.cfg");
+  const std::optional<TransferOrigin> origin = originText ? ParseOrigin(*originText) : std::nullopt;
+  if (!origin) return std::nullopt;
+  const std::optional<std::string> rangesText = ReadSideFile(path + ".dl.ranges");
+  const std::optional<ByteRanges> ranges = rangesText ? ParseRanges(*rangesText, origin->total) : std::nullopt;
+  return TransferReport{origin->total, ranges ? HeldFromStart(*ranges) : 0, 0};
+}
+
+}  // namespace
+
+TransferEntries TransferEntries::Component() {
+  return {[](const std::string& url, const std::string& path, HWND notifyWindow) {
+            return CreateTransfer(url, path, notifyWindow, 1, 0);
+          },
+          [](TransferHandle handle) { StartTransfer(handle); },
+          [](TransferHandle* handle) { DestroyTransfer(handle); }};
+}
+
+const char* DownloadUrlKey(const std::string& clarity) {
+  if (clarity == "0") return "url0";
+  if (clarity == "1") return "url1";
+  return "url2";
+}
+
+DownloadEngine::DownloadEngine(AppSession& session, TransferEntries entries)
+    : session_(session), entries_(std::move(entries)) {}
+
+DownloadEngine& DownloadEngine::Instance() {
+  // Never destroyed: start workers may still finish while the process ends.
+  static DownloadEngine* engine = new DownloadEngine(AppSession::Instance());
+  return *engine;
+}
+
+void DownloadEngine::SetNotifyWindow(HWND window) { notifyWindow_ = window; }
+
+void DownloadEngine::SetViews(DownloadViews views) { views_ = std::move(views); }
+
+void DownloadEngine::ShowOnUi(std::function<void(const DownloadViews&)> show) {
+  if (UiRuntime::IsUiThread()) {
+    show(views_);
+    return;
+  }
+  PostToUi(UiGuard::Always(), [this, show = std::move(show)] { show(views_); });
+}
+
+void DownloadEngine::EnqueueTask(const Json::Value& record, bool respectLimit) {
+  const std::string courseid = CourseIdOf(record);
+  std::lock_guard lock(session_.taskLock);
+  if (FindTask(session_.runningTasks, courseid) != session_.runningTasks.end() ||
+      FindTask(session_.waitingTasks, courseid) != session_.waitingTasks.end()) {
+    return;
+  }
+  auto task = std::make_shared<Json::Value>(record);
+  if (respectLimit && static_cast<int>(session_.runningTasks.size()) >= session_.maxDownloadTasks) {
+    session_.waitingTasks.push_back(task);
+  } else {
+    StartTransferOf(task);
+    session_.runningTasks.push_front(task);
+  }
+  ShowOnUi([record](const DownloadViews& views) {
+    if (views.refreshLesson) views.refreshLesson(record);
+  });
+}
+
+void DownloadEngine::PauseTask(const Json::Value& record) {
+  const std::string courseid = CourseIdOf(record);
+  std::lock_guard lock(session_.taskLock);
+  bool listed = false;
+  for (TaskList* tasks : {&session_.runningTasks, &session_.waitingTasks}) {
+    const auto it = FindTask(*tasks, courseid);
+    if (it == tasks->end()) continue;
+    tasks->erase(it);
+    listed = true;
+  }
+  if (!listed) return;
+  StopTransfer(courseid);
+  ShowOnUi([record](const DownloadViews& views) {
+    if (views.refreshLesson) views.refreshLesson(record);
+  });
+}
+
+void DownloadEngine::BalanceTasks() {
+  std::lock_guard lock(session_.taskLock);
+  // A limit below one would stop every download for good.
+  const size_t limit = static_cast<size_t>(std::max(session_.maxDownloadTasks, 1));
+  TaskList& running = session_.runningTasks;
+  TaskList& waiting = session_.waitingTasks;
+  std::vector<Json::Value> changed;
+  while (running.size() > limit) {
+    auto task = running.back();
+    running.pop_back();
+    waiting.push_back(task);
+    StopTransfer(CourseIdOf(*task));
+    changed.push_back(*task);
+  }
+  while (running.size() < limit && !waiting.empty()) {
+    auto task = waiting.front();
+    waiting.pop_front();
+    StartTransferOf(task);
+    running.push_front(task);
+    changed.push_back(*task);
+  }
+  if (changed.empty()) return;
+  ShowOnUi([changed = std::move(changed)](const DownloadViews& views) {
+    if (!views.refreshLesson) return;
+    for (const Json::Value& record : changed) views.refreshLesson(record);
+  });
+}
+
+void DownloadEngine::RemoveDownloading(const Json::Value& record) {
+  std::lock_guard lock(session_.taskLock);
+  StopTransfer(CourseIdOf(record));
+  ::RemoveDownloading(session_, record);
+}
+
+void DownloadEngine::StartTransferOf(const std::shared_ptr<Json::Value>& task) {
+  // Under taskLock.
+  const std::string courseid = CourseIdOf(*task);
+  const std::uint64_t token = ++lastToken_;
+  startTokens_[courseid] = token;
+  const HWND notifyWindow = notifyWindow_;
+  if (!StartWorkerThread([this, task, token, notifyWindow] { RunStart(task, token, notifyWindow); })) {
+    startTokens_.erase(courseid);
+    transferHandles_[courseid] = 0;
+  }
+}
+
+void DownloadEngine::RunStart(std::shared_ptr<Json::Value> task, std::uint64_t token, HWND notifyWindow) {
+  std::string clarity;
+  {
+    std::lock_guard lock(session_.configLock);
+    clarity = SettingText(session_.configDoc, Setting::DefaultClarity);
+  }
+  std::string courseid, url, path;
+  {
+    std::lock_guard lock(session_.taskLock);
+    courseid = CourseIdOf(*task);
+    const auto pending = startTokens_.find(courseid);
+    if (pending == startTokens_.end() || pending->second != token) return;
+    url = ReadString(*task, DownloadUrlKey(clarity));
+    path = ReadString(*task, "saveas");
+  }
+  TransferHandle handle = 0;
+  try {
+    handle = entries_.create(url, path, notifyWindow);
+  } catch (const std::exception& error) {
+    PostMessageBox(error.what());
+  } catch (...) {
+    PostMessageBox("下载模块异常！");
+  }
+  std::lock_guard lock(session_.taskLock);
+  const auto pending = startTokens_.find(courseid);
+  if (pending == startTokens_.end() || pending->second != token) {
+    // Paused, demoted, deleted or logged out meanwhile: this transfer is not wanted.
+    if (handle != 0) entries_.destroy(&handle);
+    return;
+  }
+  startTokens_.erase(pending);
+  (*task)["clarity"] = clarity;
+  if (handle == 0) {
+    // Nothing to start: the lesson is paused and its slot goes to the next one.
+    PauseTask(*task);
+    BalanceTasks();
+    return;
+  }
+  transferHandles_[courseid] = handle;
+  entries_.start(handle);
+}
+
+void DownloadEngine::StopTransfer(const std::string& courseid) {
+  std::lock_guard lock(session_.taskLock);
+  startTokens_.erase(courseid);
+  const auto it = transferHandles_.find(courseid);
+  if (it == transferHandles_.end()) return;
+  TransferHandle handle = it->second;
+  transferHandles_.erase(it);
+  if (handle != 0) entries_.destroy(&handle);
+}
+
+void DownloadEngine::StopAllTransfers() {
+  std::lock_guard lock(session_.taskLock);
+  startTokens_.clear();
+  for (auto& [courseid, handle] : transferHandles_) {
+    TransferHandle stopped = handle;
+    if (stopped != 0) entries_.destroy(&stopped);
+  }
+  transferHandles_.clear();
+}
+
+void DownloadEngine::StopAndSaveDownloads() {
+  std::lock_guard lock(session_.taskLock);
+  StopAllTransfers();
+  if (session_.downloadingArr.isArray()) {
+    for (Json::Value& record : session_.downloadingArr) {
+      const std::optional<TransferReport> onDisk = BytesOnDisk(ReadString(record, "saveas"));
+      if (!onDisk) continue;
+      KeepSizes(record, *onDisk);
+      UpdateDownloadingSizes(session_, record, onDisk->received, onDisk->total);
+    }
+  }
+  SaveDownloading(session_);
+}
+
+void DownloadEngine::AbandonTasks() {
+  std::lock_guard lock(session_.taskLock);
+  StopAllTransfers();
+  session_.runningTasks.clear();
+  session_.waitingTasks.clear();
+}
+
+std::shared_ptr<Json::Value> DownloadEngine::RunningTaskOf(TransferHandle handle, std::string& courseid) {
+  // Under taskLock.
+  if (handle == 0) return nullptr;
+  for (const auto& [id, known] : transferHandles_) {
+    if (known != handle) continue;
+    const auto it = FindTask(session_.runningTasks, id);
+    if (it == session_.runningTasks.end()) return nullptr;
+    courseid = id;
+    return *it;
+  }
+  return nullptr;
+}
+
+void DownloadEngine::OnDownloadProgress(WPARAM type, const TransferReport& report) {
+  std::lock_guard lock(session_.taskLock);
+  std::string courseid;
+  const std::shared_ptr<Json::Value> task = RunningTaskOf(report.handle, courseid);
+  if (task == nullptr) return;
+  switch (type) {
+    case kTransferProgress: {
+      KeepSizes(*task, report);
+      UpdateDownloadingSizes(session_, *task, report.received, report.total);
+      if (views_.showProgress) views_.showProgress(*task, DownloadPercentOf(report.received, report.total));
+      break;
+    }
+    case kTransferFinished: {
+      KeepSizes(*task, report);
+      const Json::Value finished = *task;
+      // The finished pair first: a crash before the unfinished pair is
+      // written then leaves the lesson in both, never in neither.
+      AddDownloaded(session_, finished);
+      RemoveDownloading(finished);
+      PauseTask(finished);
+      if (views_.showFinished) views_.showFinished(finished);
+      BalanceTasks();
+      break;
+    }
+    case kTransferFailed:
+      PauseTask(*task);
+      BalanceTasks();
+      break;
+    default: break;
+  }
+}
+
+void DownloadEngine::DeleteLessonFiles(const std::string& courseid) {
+  std::string path;
+  {
+    std::lock_guard lock(session_.taskLock);
+    StopTransfer(courseid);
+    // The files are named by the lesson id; anything else names no file of ours.
+    if (!IsPositiveDecimalInt(courseid) || session_.userFolder.empty()) return;
+    path = session_.userFolder + courseid;
+  }
+  for (const char* suffix : {"", ".dl.cfg", ".dl.ranges"}) std::remove((path + suffix).c_str());
+}
+
+size_t DownloadEngine::TransferCount() {
+  std::lock_guard lock(session_.taskLock);
+  size_t count = 0;
+  for (const auto& [courseid, handle] : transferHandles_) count += handle != 0 ? 1 : 0;
+  return count;
+}
+
+size_t DownloadEngine::PendingStarts() {
+  std::lock_guard lock(session_.taskLock);
+  return startTokens_.size();
+}

@@ -1,0 +1,123 @@
+#pragma once
+// The download engine: turns the unfinished lessons of the download documents
+// into transfers of the transfer component. It keeps at most
+// maxDownloadTasks transfers running (the newest at the front of
+// runningTasks, the oldest demoted first), the rest waiting in order; it
+// starts a transfer on a short-lived worker, stops transfers, applies the
+// component's reports (progress, verified completion, failure) and deletes a
+// lesson's files.
+//
+// Threads: the UI thread (the pages, the reports) and the download request
+// workers call it. Every change of the task lists happens under taskLock;
+// the component never waits for the UI thread, so it is called under the
+// lock too. What the pages show is handed to the UI thread (DownloadViews),
+// never done by a worker.
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include <json/value.h>
+
+#include "download/transfer/transfer.h"
+
+class AppSession;
+
+// What the engine asks the pages to show. Set once by the main window; each
+// runs on the UI thread, with taskLock possibly held.
+struct DownloadViews {
+  // Show the lesson's state and progress in every row that shows it, read
+  // afresh from the store.
+  std::function<void(const Json::Value& record)> refreshLesson;
+  // The lesson's transfer reached `percent` (0..100).
+  std::function<void(const Json::Value& record, int percent)> showProgress;
+  // The lesson is finished: its rows show it downloaded.
+  std::function<void(const Json::Value& record)> showFinished;
+};
+
+// The transfer component's entries, replaceable by tests.
+struct TransferEntries {
+  std::function<TransferHandle(const std::string& url, const std::string& path, HWND notifyWindow)> create;
+  std::function<void(TransferHandle handle)> start;
+  std::function<void(TransferHandle* handle)> destroy;
+  // The real component.
+  static TransferEntries Component();
+};
+
+// The URL member a download takes for the default-clarity setting: "0" and
+// "1" pick "url0" and "url1", anything else "url2".
+const char* DownloadUrlKey(const std::string& clarity);
+
+class DownloadEngine {
+ public:
+  explicit DownloadEngine(AppSession& session, TransferEntries entries = TransferEntries::Component());
+  DownloadEngine(const DownloadEngine&) = delete;
+  DownloadEngine& operator=(const DownloadEngine&) = delete;
+
+  // The process's engine, on the process's session.
+  static DownloadEngine& Instance();
+
+  // UI thread, before the first task: where the component reports, and what
+  // the pages show.
+  void SetNotifyWindow(HWND window);
+  void SetViews(DownloadViews views);
+
+  // Puts an unfinished lesson in the running list (starting its transfer) or,
+  // when `respectLimit` and every slot is taken, at the end of the waiting
+  // list. A lesson already running or waiting stays as it is.
+  void EnqueueTask(const Json::Value& record, bool respectLimit);
+  // Takes the lesson out of both lists, stopping its transfer; it stays in
+  // the unfinished documents, so it is paused.
+  void PauseTask(const Json::Value& record);
+  // Demotes the oldest running tasks beyond maxDownloadTasks to the end of
+  // the waiting list, then starts waiting tasks in order while slots are free.
+  void BalanceTasks();
+  // Takes an unfinished lesson out of its documents and stops its transfer.
+  void RemoveDownloading(const Json::Value& record);
+
+  // Stops the lesson's transfer, if it has one.
+  void StopTransfer(const std::string& courseid);
+  // Stops every transfer; the lists stay as they are.
+  void StopAllTransfers();
+  // Every way out of a session (close, logout, a folder change): stops every
+  // transfer, keeps in the unfinished documents the sizes that are on disk
+  // now, and writes the unfinished pair. The lists stay as they are.
+  void StopAndSaveDownloads();
+  // Logout: stops every transfer and empties both lists.
+  void AbandonTasks();
+
+  // Applies one report of the component (UI thread): progress moves the
+  // bars and keeps the sizes; a verified completion moves the lesson to the
+  // finished documents and starts the next waiting task; a failure pauses
+  // the lesson and frees its slot. A report of a transfer the engine no
+  // longer knows changes nothing.
+  void OnDownloadProgress(WPARAM type, const TransferReport& report);
+
+  // Deletes the lesson's file and the component's side files beside it,
+  // after stopping its transfer.
+  void DeleteLessonFiles(const std::string& courseid);
+
+  // How many transfers the component has now, and how many starts are on
+  // their way (tests).
+  size_t TransferCount();
+  size_t PendingStarts();
+
+ private:
+  void StartTransferOf(const std::shared_ptr<Json::Value>& task);
+  void RunStart(std::shared_ptr<Json::Value> task, std::uint64_t token, HWND notifyWindow);
+  void ShowOnUi(std::function<void(const DownloadViews&)> show);
+  std::shared_ptr<Json::Value> RunningTaskOf(TransferHandle handle, std::string& courseid);
+
+  AppSession& session_;
+  TransferEntries entries_;
+  DownloadViews views_;                // UI thread
+  std::atomic<HWND> notifyWindow_{0};  // set on the UI thread before the first task
+  // Under taskLock: the transfer of each lesson that has one, and the start
+  // each running lesson is waiting for (a start that finds another token, or
+  // none, was overtaken by a pause, a demotion or a logout).
+  std::map<std::string, TransferHandle> transferHandles_;
+  std::map<std::string, std::uint64_t> startTokens_;
+  std::uint64_t lastToken_ = 0;
+};

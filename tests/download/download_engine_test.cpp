@@ -1,0 +1,350 @@
+// The download engine over a stand-in transfer component: how many transfers
+// run, which task starts next, what a report changes, and that a start that
+// was overtaken never leaves a transfer behind.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "download/download_engine.h"
+#include "download/transfer/side_files.h"
+#include "store/app_session.h"
+#include "store/documents.h"
+#include "store/download_documents.h"
+#include "store/download_tasks.h"
+#include "tests/support/program_sandbox.h"
+
+namespace {
+
+// Transfers that only remember what was asked of them. A URL that ends in
+// "/fail" cannot be created; while `held` is set, creating waits.
+class FakeTransfers {
+ public:
+  TransferEntries Entries() {
+    return {[this](const std::string& url, const std::string& path, HWND) { return Create(url, path); },
+            [this](TransferHandle handle) {
+              std::lock_guard lock(mutex_);
+              started_.push_back(handle);
+            },
+            [this](TransferHandle* handle) {
+              std::lock_guard lock(mutex_);
+              live_.erase(*handle);
+              *handle = 0;
+            }};
+  }
+  void Hold(bool held) {
+    std::lock_guard lock(mutex_);
+    held_ = held;
+    released_.notify_all();
+  }
+  size_t Waiting() {
+    std::lock_guard lock(mutex_);
+    return waiting_;
+  }
+  size_t Created() {
+    std::lock_guard lock(mutex_);
+    return urls_.size();
+  }
+  std::vector<std::string> Urls() {
+    std::lock_guard lock(mutex_);
+    return urls_;
+  }
+  // The lesson files of the transfers that exist now, by handle.
+  std::map<TransferHandle, std::string> Live() {
+    std::lock_guard lock(mutex_);
+    return live_;
+  }
+  size_t Started() {
+    std::lock_guard lock(mutex_);
+    return started_.size();
+  }
+  TransferHandle HandleOf(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    for (const auto& [handle, file] : live_) {
+      if (file == path) return handle;
+    }
+    return 0;
+  }
+
+ private:
+  TransferHandle Create(const std::string& url, const std::string& path) {
+    std::unique_lock lock(mutex_);
+    ++waiting_;
+    released_.wait(lock, [this] { return !held_; });
+    --waiting_;
+    urls_.push_back(url);
+    if (url.ends_with("/fail")) return 0;
+    live_[++lastHandle_] = path;
+    return lastHandle_;
+  }
+
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool held_ = false;
+  size_t waiting_ = 0;
+  TransferHandle lastHandle_ = 0;
+  std::vector<std::string> urls_;
+  std::vector<TransferHandle> started_;
+  std::map<TransferHandle, std::string> live_;
+};
+
+class DownloadEngineTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    session_.SetUserFolder(Dir());
+    session_.maxDownloadTasks = 1;
+    SetClarity("1");
+    engine_.SetViews(
+        {[this](const Json::Value& record) { refreshed_.push_back(record["courseid"].asString()); },
+         [this](const Json::Value& record, int percent) { progress_[record["courseid"].asString()] = percent; },
+         [this](const Json::Value& record) { finished_.push_back(record["courseid"].asString()); }});
+  }
+  void TearDown() override { UiRuntime::ProcessPendingMessages(); }
+
+  std::string Dir() const { return folder_.path().string() + "/"; }
+  void SetClarity(const std::string& clarity) {
+    std::lock_guard lock(session_.configLock);
+    session_.configDoc["morenxiazaiqingxidu"] = clarity;
+  }
+  Json::Value Lesson(const std::string& courseid) const {
+    Json::Value record(Json::objectValue);
+    record["classid"] = "7";
+    record["chapterid"] = "40";
+    record["courseid"] = courseid;
+    for (const char* key : {"url0", "url1", "url2"}) {
+      record[key] = std::string("http://school/") + key + "/" + courseid;
+    }
+    record["saveas"] = Dir() + courseid;
+    record["currentsize"] = "0";
+    record["totalsize"] = "0";
+    return record;
+  }
+  // Enters the lesson as the request flows do.
+  void Queue(const std::string& courseid, bool respectLimit) {
+    AddDownloading(session_, Lesson(courseid));
+    engine_.EnqueueTask(Lesson(courseid), respectLimit);
+  }
+  int State(const std::string& courseid) { return LessonDownloadState(session_, courseid, "40", "7"); }
+  std::string States(std::initializer_list<const char*> courseids) {
+    std::string states;
+    for (const char* id : courseids) states += std::to_string(State(id));
+    return states;
+  }
+  // Waits until every start worker that still counts has made its transfer.
+  void Settle() {
+    ASSERT_TRUE(PumpUntil([&] { return engine_.PendingStarts() == 0; }));
+  }
+  std::string Running() {
+    std::lock_guard lock(session_.taskLock);
+    std::string ids;
+    for (const auto& task : session_.runningTasks) ids += (*task)["courseid"].asString();
+    return ids;
+  }
+  std::string Waiting() {
+    std::lock_guard lock(session_.taskLock);
+    std::string ids;
+    for (const auto& task : session_.waitingTasks) ids += (*task)["courseid"].asString();
+    return ids;
+  }
+  void Report(const std::string& courseid, WPARAM type, std::int64_t received, std::int64_t total) {
+    const TransferReport report{total, received, fake_.HandleOf(Dir() + courseid)};
+    ASSERT_NE(report.handle, 0u) << courseid << " has no transfer";
+    engine_.OnDownloadProgress(type, report);
+  }
+
+  TempFolder folder_;
+  AppSession session_;
+  FakeTransfers fake_;
+  DownloadEngine engine_{session_, fake_.Entries()};
+  std::vector<std::string> refreshed_, finished_;
+  std::map<std::string, int> progress_;
+};
+
+TEST_F(DownloadEngineTest, AFinishedTaskGivesItsSlotToTheFirstWaitingOne) {
+  Queue("1", false);
+  Queue("2", true);
+  Queue("3", true);
+  engine_.BalanceTasks();
+  Settle();
+  EXPECT_EQ(States({"1", "2", "3"}), "322");
+
+  Report("1", kTransferProgress, 40, 100);
+  EXPECT_EQ(progress_["1"], 40);
+  Report("1", kTransferFinished, 100, 100);
+  Settle();
+  EXPECT_EQ(States({"1", "2", "3"}), "432");
+  EXPECT_EQ(finished_, std::vector<std::string>{"1"});
+  // The finished lesson keeps its file, clarity and sizes; it left the unfinished pair.
+  const Json::Value& leaf = session_.downloadedDoc["7"]["40"]["1"];
+  EXPECT_EQ(leaf["saveas"], Dir() + "1");
+  EXPECT_EQ(leaf["clarity"], "1");
+  EXPECT_EQ(session_.downloadedArr[0]["totalsize"], "100");
+  EXPECT_FALSE(session_.downloadingDoc.isMember("7") && session_.downloadingDoc["7"]["40"].isMember("1"));
+  Json::Value onDisk;
+  ReadDocument(folder_.File("downloadedarr"), onDisk);
+  EXPECT_EQ(onDisk, session_.downloadedArr);
+  EXPECT_EQ(fake_.Live().size(), 1u) << "only the task now running has a transfer";
+}
+
+TEST_F(DownloadEngineTest, TheLimitMovesUpAndDownAtTheNextBalance) {
+  for (const char* id : {"1", "2", "3", "4"}) Queue(id, true);
+  engine_.BalanceTasks();
+  Settle();
+  session_.maxDownloadTasks = 4;
+  engine_.BalanceTasks();
+  Settle();
+  EXPECT_EQ(States({"1", "2", "3", "4"}), "3333");
+  // Started in the order they were queued, the newest in front.
+  EXPECT_EQ(Running(), "4321");
+  EXPECT_EQ(fake_.Live().size(), 4u);
+
+  session_.maxDownloadTasks = 1;
+  engine_.BalanceTasks();
+  // The three started earliest wait again, each without its transfer.
+  EXPECT_EQ(States({"1", "2", "3", "4"}), "2223");
+  ASSERT_EQ(fake_.Live().size(), 1u);
+  EXPECT_EQ(fake_.Live().begin()->second, Dir() + "4");
+  EXPECT_EQ(Waiting(), "123");
+}
+
+TEST_F(DownloadEngineTest, ASingleLessonStartsAtOnceAndTheOldOneWaits) {
+  Queue("1", true);
+  engine_.BalanceTasks();
+  Queue("2", false);
+  engine_.BalanceTasks();
+  Settle();
+  EXPECT_EQ(States({"1", "2"}), "23");
+  // Already running or waiting: nothing changes.
+  engine_.EnqueueTask(Lesson("1"), false);
+  engine_.EnqueueTask(Lesson("2"), true);
+  EXPECT_EQ(States({"1", "2"}), "23");
+}
+
+TEST_F(DownloadEngineTest, TheClaritySettingChoosesTheUrlAndIsRecorded) {
+  const struct {
+    const char* setting;
+    const char* url;
+  } cases[] = {{"0", "http://school/url0/1"},
+               {"1", "http://school/url1/1"},
+               {"2", "http://school/url2/1"},
+               {"9", "http://school/url2/1"}};
+  for (const auto& c : cases) {
+    SetClarity(c.setting);
+    Queue("1", false);
+    Settle();
+    EXPECT_EQ(fake_.Urls().back(), c.url) << c.setting;
+    Report("1", kTransferFinished, 10, 10);
+    EXPECT_EQ(session_.downloadedDoc["7"]["40"]["1"]["clarity"], c.setting);
+    RemoveDownloaded(session_, Lesson("1"));
+  }
+}
+
+TEST_F(DownloadEngineTest, ProgressBeyond32BitsKeepsEveryDigit) {
+  Queue("1", false);
+  Settle();
+  Report("1", kTransferProgress, 5'000'000'000, 10'000'000'000);
+  EXPECT_EQ(progress_["1"], 50);
+  EXPECT_EQ(session_.downloadingDoc["7"]["40"]["1"]["currentsize"], "5000000000");
+  EXPECT_EQ(session_.downloadingDoc["7"]["40"]["1"]["totalsize"], "10000000000");
+  // Other report types change nothing.
+  Report("1", 3, 1, 1);
+  EXPECT_EQ(session_.downloadingDoc["7"]["40"]["1"]["currentsize"], "5000000000");
+  EXPECT_EQ(State("1"), kTaskRunning);
+}
+
+TEST_F(DownloadEngineTest, AReportOfAStoppedTransferChangesNothing) {
+  Queue("1", false);
+  Settle();
+  const TransferReport late{100, 100, fake_.HandleOf(Dir() + "1")};
+  engine_.PauseTask(Lesson("1"));
+  engine_.OnDownloadProgress(kTransferFinished, late);
+  EXPECT_EQ(State("1"), kTaskPaused);
+  EXPECT_TRUE(finished_.empty());
+  EXPECT_TRUE(fake_.Live().empty());
+}
+
+TEST_F(DownloadEngineTest, ATransferThatCannotBeMadeOrFailsFreesItsSlot) {
+  Json::Value broken = Lesson("1");
+  broken["url1"] = "http://school/fail";
+  AddDownloading(session_, broken);
+  engine_.EnqueueTask(broken, true);
+  Queue("2", true);
+  Queue("3", true);
+  engine_.BalanceTasks();
+  // The lesson without a transfer is paused and the next one runs.
+  ASSERT_TRUE(PumpUntil([&] { return State("2") == kTaskRunning; }));
+  Settle();
+  EXPECT_EQ(States({"1", "2", "3"}), "132");
+
+  Report("2", kTransferFailed, 10, 100);
+  Settle();
+  EXPECT_EQ(States({"1", "2", "3"}), "113");
+  EXPECT_EQ(fake_.Live().size(), 1u);
+}
+
+TEST_F(DownloadEngineTest, AStartOvertakenByAPauseLeavesNoTransfer) {
+  fake_.Hold(true);
+  Queue("1", false);
+  ASSERT_TRUE(PumpUntil([&] { return fake_.Waiting() == 1; }));
+  engine_.PauseTask(Lesson("1"));
+  Queue("1", false);  // started again while the first start is still making its transfer
+  ASSERT_TRUE(PumpUntil([&] { return fake_.Waiting() == 2; }));
+  fake_.Hold(false);
+  Settle();
+  // Both starts made a transfer; the overtaken one destroyed its own.
+  ASSERT_TRUE(PumpUntil([&] { return fake_.Created() == 2 && fake_.Live().size() == 1; }));
+  EXPECT_EQ(fake_.Started(), 1u);
+  EXPECT_EQ(engine_.TransferCount(), 1u);
+
+  // A logout overtakes a start the same way.
+  fake_.Hold(true);
+  Queue("2", false);
+  ASSERT_TRUE(PumpUntil([&] { return fake_.Waiting() == 1; }));
+  engine_.AbandonTasks();
+  fake_.Hold(false);
+  ASSERT_TRUE(PumpUntil([&] { return fake_.Created() == 3 && fake_.Live().empty(); }));
+  EXPECT_EQ(fake_.Started(), 1u);
+  EXPECT_EQ(States({"1", "2"}), "11");
+}
+
+TEST_F(DownloadEngineTest, DeletingALessonRemovesItsFileAndSideFiles) {
+  Queue("52", false);
+  Settle();
+  for (const char* suffix : {"", ".dl.cfg", ".dl.ranges"})
+    std::ofstream(folder_.File("52" + std::string(suffix))) << "x";
+  std::ofstream(folder_.File("keep")) << "x";
+  engine_.DeleteLessonFiles("52");
+  EXPECT_TRUE(fake_.Live().empty()) << "the transfer stops before its file goes";
+  for (const char* suffix : {"", ".dl.cfg", ".dl.ranges"}) {
+    EXPECT_FALSE(std::filesystem::exists(folder_.File("52" + std::string(suffix)))) << suffix;
+  }
+  // Missing files are no error; a lesson id that is no number names no file.
+  engine_.DeleteLessonFiles("52");
+  engine_.DeleteLessonFiles("../keep");
+  EXPECT_TRUE(std::filesystem::exists(folder_.File("keep")));
+}
+
+TEST_F(DownloadEngineTest, SavingOnTheWayOutKeepsTheSizesOnDisk) {
+  Queue("1", false);
+  Queue("2", true);
+  Settle();
+  Report("1", kTransferProgress, 10, 1000);
+  // The component has more on disk than its last report said.
+  std::ofstream(folder_.File("1.dl.cfg")) << FormatOrigin({"http://school/url1/1", "\"e\"", "", 1000});
+  std::ofstream(folder_.File("1.dl.ranges")) << FormatRanges({{0, 600}});
+  engine_.StopAndSaveDownloads();
+  EXPECT_TRUE(fake_.Live().empty());
+  Json::Value saved;
+  ReadDocument(folder_.File("downloading"), saved);
+  EXPECT_EQ(saved["7"]["40"]["1"]["currentsize"], "600");
+  EXPECT_EQ(saved["7"]["40"]["1"]["totalsize"], "1000");
+  // A lesson without side files keeps what it had.
+  EXPECT_EQ(saved["7"]["40"]["2"]["currentsize"], "0");
+}
+
+}  // namespace
