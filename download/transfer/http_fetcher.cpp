@@ -8,6 +8,8 @@ namespace {
 constexpr long kMaxRedirects = 5;
 // libcurl's largest receive buffer: fewer, larger writes to the file.
 constexpr long kReceiveBufferBytes = 512 * 1024;
+// How often an idle fetch looks at the time, for the stall limit.
+constexpr int kIdleWakeMs = 200;
 
 // What the callbacks of one fetch share.
 struct FetchState {
@@ -15,12 +17,14 @@ struct FetchState {
   FetchSink* sink = nullptr;
   AnswerHead head;
   bool headTaken = false;
+  std::chrono::steady_clock::time_point lastByte = std::chrono::steady_clock::now();
 };
 
 bool IsHeadEnd(std::string_view line) { return line == "\r\n" || line == "\n"; }
 
 size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
   FetchState& state = *static_cast<FetchState*>(user);
+  state.lastByte = std::chrono::steady_clock::now();
   const std::string_view line(data, size * count);
   if (!IsHeadEnd(line)) {
     ReadHeaderLine(state.head, line);
@@ -38,22 +42,21 @@ size_t OnHeaderLine(char* data, size_t size, size_t count, void* user) {
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
   FetchState& state = *static_cast<FetchState*>(user);
+  state.lastByte = std::chrono::steady_clock::now();
   const std::string_view bytes(data, size * count);
   if (!state.headTaken || !state.sink->onBody(bytes)) return 0;  // ends the fetch
   return bytes.size();
 }
 
-void SetOptions(CURL* handle, const FetchRequest& request, FetchState& state, curl_slist* headers) {
-  const HttpWaitLimits limits = CurrentHttpWaitLimits();
+void SetOptions(CURL* handle, const FetchRequest& request, FetchState& state, curl_slist* headers,
+                long connectSeconds) {
   curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(handle, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectSeconds);
   curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   curl_easy_setopt(handle, CURLOPT_HEADERFUNCTION, OnHeaderLine);
   curl_easy_setopt(handle, CURLOPT_HEADERDATA, &state);
@@ -78,13 +81,18 @@ FetchEnd HttpFetcher::Fetch(const FetchRequest& request, FetchSink& sink) {
   FetchState state;
   state.handle = handle.get();
   state.sink = &sink;
-  SetOptions(handle.get(), request, state, headers.get());
+  const HttpWaitLimits limits = CurrentHttpWaitLimits();
+  SetOptions(handle.get(), request, state, headers.get(), limits.connectSeconds);
   if (curl_multi_add_handle(multi_, handle.get()) != CURLM_OK) return FetchEnd::Broken;
+  // The stall is timed here rather than by libcurl's low-speed check, which
+  // averages over several seconds and so gives up long after the limit.
+  const auto stallLimit = std::chrono::seconds(limits.stallSeconds);
   int running = 1;
   while (running > 0 && !stopped()) {
     if (curl_multi_perform(multi_, &running) != CURLM_OK) break;
+    if (std::chrono::steady_clock::now() - state.lastByte > stallLimit) break;
     // Wakes for data, for libcurl's own timers, and for Stop.
-    if (running > 0 && curl_multi_poll(multi_, nullptr, 0, 1000, nullptr) != CURLM_OK) break;
+    if (running > 0 && curl_multi_poll(multi_, nullptr, 0, kIdleWakeMs, nullptr) != CURLM_OK) break;
   }
   CURLcode result = CURLE_FAILED_INIT;
   int queued = 0;

@@ -4,8 +4,9 @@
 // stop takes effect at once even while the server sends nothing.
 //
 // Only http and https, also after a redirect (at most a few are followed),
-// with the net layer's bounds on waiting: the time to connect, and the time
-// without one received byte after which a fetch is given up.
+// with the net layer's bounds on waiting (CurrentHttpWaitLimits): the time to
+// connect, and the time without one received byte after which a fetch is
+// given up.
 
 #include <chrono>
 #include <condition_variable>
