@@ -1,0 +1,251 @@
+// How lessons become download tasks: the machine code, the school's answer,
+// and the flows of one lesson and of the checked lessons with their notices.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "download/download_engine.h"
+#include "download/download_notices.h"
+#include "download/download_requests.h"
+#include "flow/login_session.h"
+#include "net/service_requests.h"
+#include "store/app_session.h"
+#include "store/download_documents.h"
+#include "store/download_tasks.h"
+#include "tests/support/click_control.h"
+#include "tests/support/program_sandbox.h"
+#include "ui/automation/window_lookup.h"
+#include "ui/runtime/ui_thread.h"
+#include "window/messages.h"
+
+namespace {
+
+TEST(MachineCode, TheFirstAdapterWithASixByteAddressThatIsNoLoopback) {
+  using Bytes = std::vector<std::uint8_t>;
+  const Bytes ether = {0x00, 0x1a, 0x2b, 0xcc, 0xdd, 0xef};
+  const struct {
+    std::vector<NetworkAdapter> adapters;
+    const char* code;
+  } cases[] = {
+      {{}, "010101010101"},
+      {{{true, Bytes(6, 0)}}, "010101010101"},
+      {{{false, Bytes(20, 7)}, {false, {}}}, "010101010101"},
+      {{{true, Bytes(6, 0)}, {false, Bytes(20, 7)}, {false, ether}, {false, Bytes(6, 9)}}, "001A2BCCDDEF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MachineCodeText(MachineAddressOf(c.adapters)), c.code);
+  EXPECT_EQ(MachineCodeText(MachineAddressOf(SystemNetworkAdapters())).size(), 12u);
+}
+
+TEST(DownloadNotices, EachLoadsItsSkinAndAnswers) {
+  CPaintManagerUI::SetResourcePath(ORVIK_SKIN_DIR);
+  const struct {
+    std::function<std::unique_ptr<SkinnedDialog>()> make;
+    const char* button;
+    UINT answer;
+  } cases[] = {
+      {[] { return std::make_unique<CDays7>(); }, "guanbi", 1},
+      {[] { return std::make_unique<CDownloadFail0>(); }, "queding", 1},
+      {[] { return std::make_unique<CQuerenxiazaiPanel>(); }, "guanbi", 1},
+      {[] { return std::make_unique<CDelDownloadPanel>(); }, "queding", 1},
+      {[] { return std::make_unique<CDelDownloadPanel>(); }, "quxiao", 0},
+  };
+  for (const auto& c : cases) {
+    const std::unique_ptr<SkinnedDialog> dialog = c.make();
+    PostToUi(UiGuard::Always(), [&] { ClickControl(dialog->GetHWND(), c.button); });
+    EXPECT_EQ(dialog->ShowModalOver(nullptr), c.answer) << c.button;
+  }
+}
+
+// Records the confirmations the flows ask the main window for.
+class MainStandIn : public CWindowWnd {
+ public:
+  int confirmations = 0;
+
+ protected:
+  const char* GetWindowClassName() const override { return "mainstandin"; }
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+    if (uMsg == WM_CONFIRM_DOWNLOAD) ++confirmations;
+    return uMsg == WM_CONFIRM_DOWNLOAD ? 0 : CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+  }
+};
+
+// Closes every notice of window class `className` as soon as it opens, and
+// counts them, until the test ends.
+class NoticeCloser {
+ public:
+  explicit NoticeCloser(std::string className) : state_(std::make_shared<State>()) {
+    state_->className = std::move(className);
+    Watch(state_);
+  }
+  ~NoticeCloser() { state_->stopped = true; }
+  int Closed() const { return state_->closed; }
+
+ private:
+  struct State {
+    std::string className;
+    int closed = 0;
+    bool stopped = false;
+  };
+  static void Watch(std::shared_ptr<State> state) {
+    PostToUi(UiGuard::Always(), [state] {
+      if (state->stopped) return;
+      std::string error;
+      if (HWND notice = FindWindowByAddress(state->className, error); notice != nullptr && IsWindow(notice)) {
+        ++state->closed;
+        ClickControl(notice, "guanbi");
+      }
+      StartWorkerThread([state] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Watch(state);
+      });
+    });
+  }
+  std::shared_ptr<State> state_;
+};
+
+class DownloadRequestTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    CPaintManagerUI::SetResourcePath(ORVIK_SKIN_DIR);
+    main_ = new MainStandIn;
+    main_->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 400, 300);
+  }
+  void SetUp() override {
+    main_->confirmations = 0;
+    AppSession& session = AppSession::Instance();
+    session.SetUserFolder(sandbox_.WorkFile(""));
+    session.maxDownloadTasks = 1;
+    // The transfers report to the stand-in, which keeps them running.
+    DownloadEngine::Instance().SetNotifyWindow(*main_);
+    DownloadEngine::Instance().AbandonTasks();
+    session.EmptyUserDocuments();
+  }
+  void TearDown() override { DownloadEngine::Instance().AbandonTasks(); }
+
+  void LogIn(const char* name, const char* password) {
+    Json::Value answer;
+    ASSERT_TRUE(SendServiceRequest(LoginRequest(name, password), answer));
+    sandbox_.service().service().log().Clear();
+  }
+  Json::Value Lesson(const std::string& classid, const std::string& courseid, const char* downtf = "1") {
+    Json::Value record(Json::objectValue);
+    record["classid"] = classid;
+    record["chapterid"] = "3";
+    record["courseid"] = courseid;
+    record["downtf"] = downtf;
+    for (const char* url : {"url0", "url1", "url2"}) record[url] = sandbox_.service().base() + "/media/clip.bin";
+    record["saveas"] = sandbox_.WorkFile(courseid);
+    record["currentsize"] = record["totalsize"] = "0";
+    return record;
+  }
+  int PermissionRequests() {
+    int count = 0;
+    for (const Json::Value& entry : sandbox_.service().service().log().Entries()) {
+      count += entry["path"].asString() == "/study/downlog";
+    }
+    return count;
+  }
+  static std::string States(std::initializer_list<const char*> courseids, const char* classid) {
+    std::string states;
+    for (const char* id : courseids) {
+      states += std::to_string(LessonDownloadState(AppSession::Instance(), id, "3", classid));
+    }
+    return states;
+  }
+  static bool RequestDone() { return !AppSession::Instance().downloadRequestBusy; }
+
+  ProgramSandbox sandbox_;
+  static MainStandIn* main_;
+};
+MainStandIn* DownloadRequestTest::main_ = nullptr;
+
+TEST_F(DownloadRequestTest, CheckedLessonsAskTheSchoolOnceAndQueueBehindTheFirst) {
+  LogIn("plain", "secret");
+  Json::Value records(Json::arrayValue);
+  for (const char* id : {"904", "905", "906"}) records.append(Lesson("21", id));
+  ASSERT_TRUE(StartDownloadRequest(records, *main_, *main_));
+  // A second request while the first runs is refused.
+  EXPECT_FALSE(StartDownloadRequest(records, *main_, *main_));
+  ASSERT_TRUE(PumpUntil(RequestDone));
+  ASSERT_TRUE(PumpUntil([] { return main_->confirmations == 1; }));
+  EXPECT_EQ(PermissionRequests(), 1);
+  EXPECT_EQ(States({"904", "905", "906"}, "21"), "322");
+
+  // Asked again: nothing is new, the school is asked once more, no confirmation.
+  ASSERT_TRUE(StartDownloadRequest(records, *main_, *main_));
+  ASSERT_TRUE(PumpUntil(RequestDone));
+  UiRuntime::ProcessPendingMessages();
+  EXPECT_EQ(PermissionRequests(), 2);
+  EXPECT_EQ(main_->confirmations, 1);
+}
+
+TEST_F(DownloadRequestTest, ALessonThatMayNotBeDownloadedGetsOneNoticeAndIsNotAsked) {
+  LogIn("plain", "secret");
+  NoticeCloser days("days7");
+  Json::Value records(Json::arrayValue);
+  records.append(Lesson("21", "903", "0"));
+  records.append(Lesson("21", "907", "0"));
+  records.append(Lesson("21", "904"));
+  ASSERT_TRUE(StartDownloadRequest(records, *main_, *main_));
+  ASSERT_TRUE(PumpUntil(RequestDone));
+  EXPECT_EQ(days.Closed(), 1);
+  const Json::Value log = sandbox_.service().service().log().Entries();
+  ASSERT_EQ(PermissionRequests(), 1);
+  for (const Json::Value& entry : log) {
+    if (entry["path"] == "/study/downlog") EXPECT_EQ(entry["params"]["dcourseid"], "904");
+  }
+  EXPECT_EQ(States({"903", "907", "904"}, "21"), "003");
+}
+
+TEST_F(DownloadRequestTest, ARefusalShowsOneNoticeAndCreatesNothing) {
+  LogIn("张 三&x=1", "p@ss w%rd+&=#?/中");  // allowed on another machine only
+  NoticeCloser refused("downloadfail0");
+  Json::Value records(Json::arrayValue);
+  records.append(Lesson("11", "901"));
+  records.append(Lesson("11", "902"));
+  ASSERT_TRUE(StartDownloadRequest(records, *main_, *main_));
+  ASSERT_TRUE(PumpUntil(RequestDone));
+  EXPECT_EQ(refused.Closed(), 1);
+  EXPECT_EQ(PermissionRequests(), 1);
+  EXPECT_EQ(States({"901", "902"}, "11"), "00");
+  EXPECT_EQ(AppSession::Instance().downloadingArr.size(), 0u);
+  UiRuntime::ProcessPendingMessages();
+  EXPECT_EQ(main_->confirmations, 0);
+}
+
+TEST_F(DownloadRequestTest, TheDownloadPageStartsOnlyPausedTasksAfterAskingOnce) {
+  LogIn("plain", "secret");
+  AddDownloading(AppSession::Instance(), Lesson("21", "904"));
+  AddDownloading(AppSession::Instance(), Lesson("21", "905"));
+  Json::Value records(Json::arrayValue);
+  records.append(Lesson("21", "904"));
+  records.append(Lesson("21", "905"));
+  ASSERT_TRUE(StartCheckedRequest(records, *main_));
+  ASSERT_TRUE(PumpUntil(RequestDone));
+  EXPECT_EQ(States({"904", "905"}, "21"), "32");
+  EXPECT_EQ(PermissionRequests(), 1);
+  // Running and waiting tasks are not asked about again.
+  ASSERT_TRUE(StartCheckedRequest(records, *main_));
+  ASSERT_TRUE(PumpUntil(RequestDone));
+  EXPECT_EQ(PermissionRequests(), 1);
+  UiRuntime::ProcessPendingMessages();
+  EXPECT_EQ(main_->confirmations, 0);
+}
+
+TEST_F(DownloadRequestTest, ALateRequestOfAnEndedSessionChangesNothing) {
+  LogIn("plain", "secret");
+  FaultPlan slow;
+  slow.path = "/study/downlog";
+  slow.delayMs = 300;
+  sandbox_.service().service().faults().Set(slow);
+  RequestSingleDownload(Lesson("21", "904"), *main_, *main_);
+  CloseCurrentSession();
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  UiRuntime::ProcessPendingMessages();
+  EXPECT_EQ(States({"904"}, "21"), "0");
+  EXPECT_EQ(main_->confirmations, 0);
+}
+
+}  // namespace
