@@ -1,0 +1,152 @@
+#include "download/download_rows.h"
+
+#include <algorithm>
+#include <climits>
+#include <optional>
+
+#include "store/json_read.h"
+#include "store/lesson_record.h"
+#include "window/row_parts.h"
+
+namespace {
+
+constexpr DWORD kRowBackground = 0xFF222429;
+constexpr DWORD kLessonText = 0xFFAAAAAA;
+constexpr RECT kTextPadding = {20, 0, 0, 0};
+
+constexpr FloatingButton kDeleteButton = {
+    "delbtn", "img/buttons/icon16_del_01.png", "img/buttons/icon16_del_02.png", "16", "16", "846,12,0,0"};
+
+// "check0" and the lesson's title: how every lesson row begins.
+CContainerUI* NewLessonRow() {
+  CContainerUI* row = NewRow(kRowBackground, 40);
+  AddCheckBox(row, "check0");
+  AddLabel(row, "label0", kLessonText, kTextPadding)->SetAttribute("font", "2");
+  return row;
+}
+
+CLabelUI* AddText(CContainerUI* row, const char* text, DWORD textColor) {
+  CLabelUI* label = AddLabel(row, "", textColor, kTextPadding);
+  label->SetText(text);
+  label->SetAttribute("font", "2");
+  return label;
+}
+
+// The lesson's order: the leading sign and digits of "orders", clamped to
+// the int range; 0 when it starts with neither.
+int OrderOf(const Json::Value& record) {
+  const std::string text = ReadText(record, "orders");
+  size_t i = 0;
+  const bool negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  long long value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    value = std::min(value * 10 + (text[i] - '0'), static_cast<long long>(INT_MAX) + 1);
+  }
+  value = negative ? -value : std::min(value, static_cast<long long>(INT_MAX));
+  return static_cast<int>(value);
+}
+
+std::optional<Json::Value> RecordOfRow(CListUI& list, int index) {
+  return ParseLessonRecord(list.GetItemAt(index)->GetUserData());
+}
+
+}  // namespace
+
+CContainerUI* MakeClassHeader() {
+  CContainerUI* row = NewRow(kRowBackground, 60);
+  AddLabel(row, "label0", 0xFFDDDDDD, kTextPadding)->SetAttribute("font", "4");
+  return row;
+}
+
+CContainerUI* MakeChapterHeader() {
+  CContainerUI* row = NewRow(0xFF33353A, 40);
+  AddCheckBox(row, "checkchapter");
+  AddLabel(row, "label0", 0xFFBBBBBB, kTextPadding)->SetAttribute("font", "2");
+  return row;
+}
+
+CContainerUI* MakeTaskRow() {
+  CContainerUI* row = NewLessonRow();
+  CLabelUI* state = AddLabel(row, "label1", 0xFF999999, {0, 0, 0, 0});
+  state->SetText("暂停下载");
+  state->SetAttribute("font", "2");
+  state->SetFloat(true);
+  state->SetAttribute("pos", "674,6,0,0");
+  state->SetAttribute("width", "100");
+  state->SetAttribute("height", "20");
+  auto* progress = new CProgressUI;
+  progress->SetName("progress0");
+  progress->SetBkImage("img/playbar/volume_on_mid.png");
+  progress->SetForeImage("img/playbar/d_download_mid.png");
+  progress->SetAttribute("width", "100");
+  progress->SetAttribute("height", "4");
+  progress->SetAttribute("min", "0");
+  progress->SetAttribute("max", "100");
+  progress->SetAttribute("value", "0");
+  progress->SetFloat(true);
+  progress->SetAttribute("pos", "648,28,0,0");
+  row->Add(progress);
+  AddFloatingButton(row,
+                    {"stopbtn", "img/buttons/d_stop_01.png", "img/buttons/d_stop_02.png", "16", "16", "792,12,0,0"});
+  AddFloatingButton(row,
+                    {"startbtn", "img/buttons/d_start_01.png", "img/buttons/d_start_02.png", "16", "16", "792,12,0,0"});
+  AddFloatingButton(row, kDeleteButton);
+  // Stop and start share a place: the task's state shows one of them.
+  row->FindSubControl("stopbtn")->SetVisible(false);
+  return row;
+}
+
+CContainerUI* MakeDoneRow() {
+  CContainerUI* row = NewLessonRow();
+  AddFloatingButton(
+      row, {"gobtn", "img/buttons/icon16_play_01.png", "img/buttons/icon16_play_02.png", "16", "16", "770,12,0,0"});
+  AddFloatingButton(row, kDeleteButton);
+  return row;
+}
+
+CContainerUI* MakeEmptyRow() {
+  CContainerUI* row = NewRow(kRowBackground, 60);
+  auto* icon = new CLabelUI;
+  icon->SetBkImage("img/buttons/icon32_empty.png");
+  icon->SetFixedWidth(24);
+  icon->SetFixedHeight(24);
+  icon->SetPadding({200, 18, 0, 18});
+  row->Add(icon);
+  AddText(row, "列表为空，把课程下载到本地，学习更方便噢！", kLessonText);
+  AddText(row, "\"我的课程\"", 0xFF7FAF41);
+  return row;
+}
+
+int FindLessonSlot(CListUI& list, int start, const Json::Value& record) {
+  const int order = OrderOf(record);
+  int i = start;
+  for (; i < list.GetCount(); ++i) {
+    if (list.GetItemAt(i)->GetUserData().empty()) return i;
+    const std::optional<Json::Value> row = RecordOfRow(list, i);
+    if (row && order < OrderOf(*row)) return i;
+  }
+  return i;
+}
+
+int FindChapterSlot(CListUI& list, int start, const Json::Value& record) {
+  const int order = OrderOf(record);
+  const std::string classid = ReadText(record, "classid");
+  int slot = start;
+  for (int i = start; i < list.GetCount(); ++i) {
+    if (list.GetItemAt(i)->GetUserData().empty()) continue;
+    const std::optional<Json::Value> row = RecordOfRow(list, i);
+    if (!row) continue;
+    if (ReadText(*row, "classid") != classid || order < OrderOf(*row)) break;
+    slot = i + 1;
+  }
+  return slot;
+}
+
+int FindRowByCourse(CListUI& list, const std::string& courseid) {
+  for (int i = 0; i < list.GetCount(); ++i) {
+    const std::optional<Json::Value> row = RecordOfRow(list, i);
+    if (row && ReadText(*row, "courseid") == courseid) return i;
+  }
+  return -1;
+}
