@@ -1,5 +1,6 @@
 #include "download/download_panel.h"
 
+#include <algorithm>
 #include <mutex>
 #include <optional>
 
@@ -207,11 +208,7 @@ void CDownloadPanel::OnLessonFinished(const Json::Value& record, bool pageShown)
 void CDownloadPanel::RemoveLessonRow(CListUI& list, CControlUI* row) {
   const int index = list.GetItemIndex(row);
   if (index < 0) return;
-  for (auto it = m_taskRowIndex.begin(); it != m_taskRowIndex.end(); ++it) {
-    if (it->second.row != row) continue;
-    m_taskRowIndex.erase(it);
-    break;
-  }
+  std::erase_if(m_taskRowIndex, [row](const auto& entry) { return entry.second.row == row; });
   list.RemoveAt(index);
   RemoveEmptyHeadersAbove(list, index);
 }
@@ -221,17 +218,11 @@ void CDownloadPanel::RemoveEmptyHeadersAbove(CListUI& list, int index) {
   // documents: those may already have moved on (a lesson that finished
   // while a deletion was being confirmed still has its row).
   const auto forget = [](std::map<std::string, CContainerUI*>& headers, const CControlUI* header) {
-    for (auto it = headers.begin(); it != headers.end(); ++it) {
-      if (it->second != header) continue;
-      headers.erase(it);
-      return;
-    }
+    std::erase_if(headers, [header](const auto& entry) { return entry.second == header; });
   };
   const auto isClassHeader = [this](const CControlUI* row) {
-    for (const auto& [classid, header] : m_classHeaderIndex) {
-      if (header == row) return true;
-    }
-    return false;
+    return std::any_of(m_classHeaderIndex.begin(), m_classHeaderIndex.end(),
+                       [row](const auto& entry) { return entry.second == row; });
   };
   CControlUI* above = list.GetItemAt(index - 1);
   if (above == nullptr || !HasBox(above, "checkchapter") || IsLessonRow(list.GetItemAt(index))) return;

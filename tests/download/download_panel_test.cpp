@@ -240,6 +240,17 @@ TEST_F(DownloadPanelTest, AClassWhoseFirstLessonComesLaterIsAbove) {
   EXPECT_EQ(Shown(), "<班8> [章2] 课201 <班7> [章1] 课101 课103 [章3] 课102");
 }
 
+TEST_F(DownloadPanelTest, AFinishedLessonLeavesTheUnfinishedListWithItsEmptyHeaders) {
+  const Json::Value finishing = Lesson("101", "7", "1"), other = Lesson("201", "8", "2");
+  Queue(finishing);
+  Unfinished(other);
+  page_->ShowDownloadList(1);
+  ASSERT_EQ(Shown(), "<班8> [章2] 课201 <班7> [章1] 课101");
+  Report(kTransferFinished, finishing, 100, 100);
+  EXPECT_EQ(Shown(), "<班8> [章2] 课201");
+  EXPECT_EQ(State(finishing), kTaskDownloaded);
+}
+
 TEST_F(DownloadPanelTest, DeletingTheLastLessonOfAClassTakesItsHeadersAndItsFiles) {
   for (const int tab : {0, 1}) {
     SCOPED_TRACE(tab);
