@@ -13,6 +13,7 @@
 #include "dialogs/user_menu.h"
 #include "download/download_engine.h"
 #include "download/download_notices.h"
+#include "download/download_panel.h"
 #include "download/download_requests.h"
 #include "flow/program_flow.h"
 #include "history/history_panel.h"
@@ -79,7 +80,7 @@ void CMainDlg::CreatePanels() {
   const HWND self = GetHWND();
   m_classListPanel = CreatePanel(new ClassPanel0, self, kContentOrigin);
   m_classDetailPanel = CreatePanel(new ClassPanel1, self, kContentOrigin);
-  m_downloadPanel = CreatePanel(self, "downloadpanel", "download.xml", kContentOrigin);
+  m_downloadPanel = CreatePanel(new CDownloadPanel, self, kContentOrigin);
   m_historyPanel = CreatePanel(new CHistoryPanel, self, kContentOrigin);
   m_videoWnd = CreatePanel(new CMediaDlg, self, kVideoOrigin);
   m_barBackdrop = CreatePanel(self, "playerbarplus", "playerbarplus.xml", kBackdropOrigin);
@@ -96,18 +97,24 @@ void CMainDlg::CreatePanels() {
 void CMainDlg::ConnectDownloads() {
   DownloadEngine& engine = DownloadEngine::Instance();
   engine.SetNotifyWindow(GetHWND());
-  ClassPanel1* classPage = m_classDetailPanel;
-  const auto refresh = [classPage](const Json::Value& record) {
+  DownloadViews views;
+  views.refreshLesson = [this](const Json::Value& record) {
     const std::string courseid = ReadText(record, "courseid");
     const std::string chapterid = ReadText(record, "chapterid");
     const std::string classid = ReadText(record, "classid");
-    if (classPage) classPage->RefreshLessonRow(courseid, chapterid, classid);
+    if (m_classDetailPanel) m_classDetailPanel->RefreshLessonRow(courseid, chapterid, classid);
+    if (m_downloadPanel) m_downloadPanel->RefreshTaskRow(courseid, chapterid, classid);
   };
-  engine.SetViews({refresh,
-                   [classPage](const Json::Value& record, int percent) {
-                     if (classPage) classPage->ShowLessonProgress(ReadText(record, "courseid"), percent);
-                   },
-                   refresh});
+  views.showProgress = [this](const Json::Value& record, int percent) {
+    const std::string courseid = ReadText(record, "courseid");
+    if (m_classDetailPanel) m_classDetailPanel->ShowLessonProgress(courseid, percent);
+    if (m_downloadPanel) m_downloadPanel->ShowTaskProgress(courseid, percent);
+  };
+  views.showFinished = [this, refresh = views.refreshLesson](const Json::Value& record) {
+    refresh(record);
+    if (m_downloadPanel) m_downloadPanel->OnLessonFinished(record, m_currentPage == kDownloads);
+  };
+  engine.SetViews(std::move(views));
 }
 
 LRESULT CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -257,6 +264,7 @@ void CMainDlg::InitUserData() {
   ShowPlayingTitle("");
   const bool online = session.loginMode == "zaixian";
   if (m_classesButton) m_classesButton->SetEnabled(online);
+  if (m_downloadPanel) m_downloadPanel->ShowDownloadList(0);
   ShowPage(online ? kClassList : kDownloads);
 }
 
@@ -278,6 +286,7 @@ void CMainDlg::ShowPage(Page page) {
     if (entry.button) entry.button->Selected(true);
   }
   if (page == kClassList && m_classListPanel) m_classListPanel->BuildClassList();
+  if (page == kDownloads && m_downloadPanel) m_downloadPanel->ShowDownloadList(0);
   if (page == kHistory && m_historyPanel) m_historyPanel->BuildHistoryList();
 }
 
@@ -335,6 +344,7 @@ void CMainDlg::LogOut() {
   downloads.StopAndSaveDownloads();
   downloads.AbandonTasks();
   if (m_classDetailPanel) m_classDetailPanel->Clear();
+  if (m_downloadPanel) m_downloadPanel->Clear();
   ::LogOut();
   HidePlayback();
 }

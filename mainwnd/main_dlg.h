@@ -16,6 +16,7 @@ class ClassPanel1;
 class CMediaDlg;
 class CPlayerBar;
 class CHistoryPanel;
+class CDownloadPanel;
 class PagePanel;
 
 class CMainDlg : public SkinnedDialog {
@@ -98,7 +99,7 @@ class CMainDlg : public SkinnedDialog {
   CPlayerBar* m_controlBar = nullptr;
   ClassPanel0* m_classListPanel = nullptr;
   ClassPanel1* m_classDetailPanel = nullptr;
-  PagePanel* m_downloadPanel = nullptr;
+  CDownloadPanel* m_downloadPanel = nullptr;
   CHistoryPanel* m_historyPanel = nullptr;
   PagePanel* m_barBackdrop = nullptr;
   Page m_currentPage = kNoPage;

@@ -1,0 +1,141 @@
+// Lessons downloaded as a student downloads them: from the class page with a
+// moving progress bar, listed under "本地课程", played with no network,
+// deleted with their files; and an unfinished download that continues from
+// where it stopped after the program was closed and started again.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/e2e/harness.h"
+
+namespace e2e {
+namespace {
+
+constexpr const char* kMain = "Qelo网校";
+constexpr const char* kLesson = "资金时间价值的计算及应用";  // class 3011's first lesson, lesson id 52001
+constexpr const char* kLessonFile = "52001";
+// Its default clarity ("1") as the school serves it.
+const std::string kServedFile = std::string(ORVIK_SCHOOL_MEDIA) + "long-1.mp4";
+
+// The downloaded file of a lesson in the player's data folders; empty when none.
+std::string DownloadedFile(const Sandbox& sandbox, const std::string& name) {
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox.home())) {
+    if (entry.is_regular_file() && entry.path().filename() == name) return entry.path().string();
+  }
+  return {};
+}
+
+void OpenClass3011(Player& player) {
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class0"); }));
+  player.Click("class0", "goBtn#0");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class1"); }));
+}
+
+// Downloads the first lesson of class 3011 slowly enough to watch.
+void StartSlowDownload(School& school, Player& player) {
+  school.SetFaults(R"({"path": "/media/", "bandwidth": 40000})");
+  OpenClass3011(player);
+  player.Click("class1", "downloadBtn");
+  // A new lesson is confirmed once.
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("querenxiazai"); }));
+  player.Click("querenxiazai", "guanbi");
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("class1", "progress0")["value"].asInt() > 0; }));
+  EXPECT_TRUE(player.Control("class1", "progress0")["visible"].asBool());
+  EXPECT_FALSE(player.Control("class1", "downloadBtn")["visible"].asBool());
+}
+
+TEST(EndToEnd, ALessonDownloadsPlaysOfflineAndIsDeletedWithItsFile) {
+  Sandbox sandbox;
+  School school(sandbox);
+  {
+    Player player(sandbox, school.base());
+    LogIn(player, "zhangsan", "qelo2024");
+    StartSlowDownload(school, player);
+    school.SetFaults("{}");
+    ASSERT_TRUE(WaitUntil([&] { return player.Control("class1", "downloadedBtn")["visible"].asBool(); }));
+    EXPECT_FALSE(player.Control("class1", "progress0")["visible"].asBool());
+    const std::string file = DownloadedFile(sandbox, kLessonFile);
+    ASSERT_FALSE(file.empty());
+    EXPECT_EQ(ReadFile(file), ReadFile(kServedFile));
+    EXPECT_TRUE(DownloadedFile(sandbox, std::string(kLessonFile) + ".dl.cfg").empty());
+
+    // "本地课程" lists it under its class and chapter.
+    player.Click(kMain, "bendikechengbtn");
+    ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("downloadpanel"); }));
+    EXPECT_EQ(player.Control("downloadpanel", "label0#0")["text"], "建设工程经济");
+    EXPECT_EQ(player.Control("downloadpanel", "label0#2")["text"], kLesson);
+    player.Click(kMain, "userquitbtn");
+  }
+
+  // Offline, with the school gone: the lesson plays from its file.
+  school.Stop();
+  Player player(sandbox, school.base());
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("login"); }));
+  player.Retype("login", "accountedit", "zhangsan");
+  player.Retype("login", "pwdedit", "qelo2024");
+  player.Click("login", "lixiandenglu");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("downloadpanel"); }));
+  player.Click("downloadpanel", "gobtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("media"); }));
+  EXPECT_TRUE(WaitUntil([&] { return player.Control(kMain, "playingtitle")["text"] == kLesson; }));
+  EXPECT_TRUE(WaitUntil([&] { return player.Control("player", "stopbtn")["visible"].asBool(); })) << "the file plays";
+  // Offline there is no playlist to move in, and a file has no other clarity.
+  EXPECT_FALSE(player.Control("player", "nextbtn")["visible"].asBool());
+  EXPECT_FALSE(player.Control("player", "prebtn")["visible"].asBool());
+  EXPECT_FALSE(player.Control("player", "claritybtn")["visible"].asBool());
+  player.Click(kMain, "closebtn");
+  ASSERT_TRUE(WaitUntil([&] { return !player.IsVisible("media"); }));
+
+  // The watch history cannot stream offline.
+  player.Click(kMain, "kanguobtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("history"); }));
+  EXPECT_FALSE(player.Control("history", "btn0")["enabled"].asBool());
+
+  // Deleted: confirmed, the row and its headers go, and so does the file.
+  player.Click(kMain, "bendikechengbtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("downloadpanel"); }));
+  player.Click("downloadpanel", "delbtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("deldownload"); }));
+  player.Click("deldownload", "queding");
+  EXPECT_TRUE(WaitUntil([&] { return DownloadedFile(sandbox, kLessonFile).empty(); }));
+  EXPECT_TRUE(player.Control("downloadpanel", "gobtn").isMember("error"));
+}
+
+TEST(EndToEnd, AnUnfinishedDownloadContinuesAfterARestart) {
+  Sandbox sandbox;
+  School school(sandbox);
+  std::uintmax_t before = 0;
+  {
+    Player player(sandbox, school.base());
+    LogIn(player, "zhangsan", "qelo2024");
+    StartSlowDownload(school, player);
+    // Closed in the middle: the program saves the unfinished download and ends.
+    player.Ask(std::string("click ") + kMain + " closebtn");
+    const int status = player.process().Wait();
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    const std::string file = DownloadedFile(sandbox, kLessonFile);
+    ASSERT_FALSE(file.empty());
+    before = std::filesystem::file_size(file);
+  }
+  school.SetFaults("{}");
+  Player player(sandbox, school.base());
+  LogIn(player, "zhangsan", "qelo2024");
+  // The unfinished tab lists it paused, with the progress it had.
+  player.Click(kMain, "bendikechengbtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("downloadpanel"); }));
+  player.Click("downloadpanel", "zhengzaixiazai");
+  EXPECT_EQ(player.Control("downloadpanel", "label1")["text"], "暂停下载");
+  EXPECT_GT(player.Control("downloadpanel", "progress0")["value"].asInt(), 0);
+  player.Click("downloadpanel", "startbtn");
+  // It continues and moves to the finished downloads, identical to the school's file.
+  EXPECT_TRUE(WaitUntil([&] { return DownloadedFile(sandbox, std::string(kLessonFile) + ".dl.cfg").empty(); }));
+  EXPECT_TRUE(WaitUntil([&] { return player.Control("downloadpanel", "startbtn").isMember("error"); }));
+  EXPECT_EQ(ReadFile(DownloadedFile(sandbox, kLessonFile)), ReadFile(kServedFile));
+  EXPECT_GT(before, 0u);
+}
+
+}  // namespace
+}  // namespace e2e
