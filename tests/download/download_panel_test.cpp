@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "download/download_rows.h"
+#include "net/service_requests.h"
 #include "store/app_session.h"
 #include "store/download_documents.h"
 #include "store/download_tasks.h"
@@ -433,6 +434,30 @@ TEST_F(DownloadPanelTest, WhileARequestRunsStartStopAndDeleteDoNothing) {
   Answer("days7", "guanbi");
   ClickOn(*page_, InLessonRow(refused, "startbtn"));
   EXPECT_TRUE(dialogShown_);
+}
+
+TEST_F(DownloadPanelTest, StartAsksTheSchoolForTheCheckedPausedLessons) {
+  // The request flows queue on the process's engine, against the demo school.
+  ProgramSandbox sandbox;
+  Json::Value answer;
+  ASSERT_TRUE(SendServiceRequest(LoginRequest("plain", "secret"), answer));
+  std::vector<Json::Value> lessons;
+  for (const char* courseid : {"904", "905", "906"}) {
+    Json::Value record = Lesson(courseid, "21", "3");
+    for (const char* url : {"url0", "url1", "url2"}) record[url] = sandbox.service().base() + "/media/clip.bin";
+    Unfinished(record);
+    lessons.push_back(record);
+  }
+  page_->ShowDownloadList(1);
+  ClickOn(*page_, InLessonRow(lessons[0], "check0"));
+  ClickOn(*page_, InLessonRow(lessons[1], "check0"));
+  ClickControl(*page_, "kaishi");
+  ASSERT_TRUE(PumpUntil([] { return !AppSession::Instance().downloadRequestBusy; }));
+  page_->ShowDownloadList(1);
+  EXPECT_EQ(TaskText(lessons[0]), "正在下载 stop");
+  EXPECT_EQ(TaskText(lessons[1]), "等待下载 stop");
+  EXPECT_EQ(TaskText(lessons[2]), "暂停下载 start");
+  DownloadEngine::Instance().AbandonTasks();
 }
 
 TEST_F(DownloadPanelTest, ALessonFinishingUnderTheDeleteConfirmationMovesAfterTheDeletion) {
