@@ -32,19 +32,16 @@ CLabelUI* AddText(CContainerUI* row, const char* text, DWORD textColor) {
   return label;
 }
 
-// The lesson's order: the leading sign and digits of "orders", clamped to
-// the int range; 0 when it starts with neither.
+// The lesson's order: the sign and digits "orders" starts with, clamped to
+// the int range; 0 when it starts with no digit after the sign.
 int OrderOf(const Json::Value& record) {
   const std::string text = ReadText(record, "orders");
-  size_t i = 0;
-  const bool negative = i < text.size() && text[i] == '-';
-  if (i < text.size() && (text[i] == '-' || text[i] == '+')) ++i;
+  const bool hasSign = !text.empty() && (text[0] == '-' || text[0] == '+');
   long long value = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+  for (size_t i = hasSign ? 1 : 0; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
     value = std::min(value * 10 + (text[i] - '0'), static_cast<long long>(INT_MAX) + 1);
   }
-  value = negative ? -value : std::min(value, static_cast<long long>(INT_MAX));
-  return static_cast<int>(value);
+  return static_cast<int>(hasSign && text[0] == '-' ? -value : std::min(value, static_cast<long long>(INT_MAX)));
 }
 
 std::optional<Json::Value> RecordOfRow(CListUI& list, int index) {
