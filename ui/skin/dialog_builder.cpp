@@ -8,6 +8,7 @@
 
 #include "ui/skin/attributes.h"
 #include "ui/skin/controls.h"
+#include "ui/skin/rich_edit.h"
 
 namespace {
 
@@ -200,6 +201,7 @@ CControlUI* CDialogBuilder::CreateBuiltinControl(const std::string& tag) {
       {"Option", Make<COptionUI>},
       {"CheckBox", Make<CCheckBoxUI>},
       {"Edit", Make<CEditUI>},
+      {"RichEdit", Make<CRichEditUI>},
       {"Progress", Make<CProgressUI>},
       {"Slider", Make<CSliderUI>},
       {"Picture", Make<CPictureUI>},

@@ -1,0 +1,58 @@
+#include "ui/skin/hosted_widget.h"
+
+#include <QEvent>
+#include <QRegion>
+#include <QWidget>
+
+#include "ui/skin/control.h"
+#include "ui/skin/paint_manager.h"
+#include "ui/skin/render.h"
+
+namespace {
+
+class FocusReporter : public QObject {
+ public:
+  FocusReporter(QWidget& widget, CControlUI& control) : QObject(&widget), m_control(control) {}
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    CPaintManagerUI* manager = m_control.GetManager();
+    if (manager == nullptr) return false;
+    if (event->type() == QEvent::FocusIn) {
+      manager->SetFocus(&m_control);
+      manager->SendNotify(&m_control, DUI_MSGTYPE_SETFOCUS);
+    } else if (event->type() == QEvent::FocusOut) {
+      manager->SendNotify(&m_control, DUI_MSGTYPE_KILLFOCUS);
+    }
+    return false;
+  }
+
+ private:
+  CControlUI& m_control;
+};
+
+}  // namespace
+
+QObject* ReportFocusAsControl(QWidget& widget, CControlUI& control) {
+  auto* reporter = new FocusReporter(widget, control);
+  widget.installEventFilter(reporter);
+  return reporter;
+}
+
+void PlaceOverControl(QWidget& widget, const CControlUI& control, const RECT& box) {
+  RECT shown = box;
+  bool visible = true;
+  for (const CControlUI* c = &control; c; c = c->GetParent()) {
+    visible = visible && c->IsVisible();
+    if (c != &control) shown = skin::Intersection(shown, c->GetPos());
+  }
+  visible = visible && !shown.IsEmpty();
+  if (visible) {
+    widget.setGeometry(skin::ToQRect(box));
+    if (shown == box) {
+      widget.clearMask();
+    } else {
+      widget.setMask(QRegion(skin::ToQRect(shown).translated(-box.left, -box.top)));
+    }
+  }
+  widget.setVisible(visible);
+}
