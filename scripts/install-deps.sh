@@ -11,6 +11,7 @@ packages=(
   libvlc-dev vlc-plugin-base        # video playback
   libvlc-bin                        # builds VLC's plugin cache (faster player start)
   libcurl4-openssl-dev              # HTTP client
+  curl                              # the reference of the transfer benchmark
   libjsoncpp-dev                    # JSON documents
   libsodium-dev                     # protection of stored passwords
   libcpp-httplib-dev                # the demo school service

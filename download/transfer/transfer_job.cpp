@@ -6,9 +6,10 @@
 
 namespace {
 
-// How often the written bytes are flushed and recorded: a kill loses at most
-// this much, and the flush costs little against it.
-constexpr std::int64_t kSaveEveryBytes = 8 << 20;
+// How often the written bytes are flushed and recorded. A kill loses at most
+// this much of what is on disk; flushing more often costs a journal commit
+// each time, which shows in the CPU a gigabyte takes.
+constexpr std::int64_t kSaveEveryBytes = 32 << 20;
 constexpr auto kSaveEvery = std::chrono::seconds(1);
 
 }  // namespace
@@ -66,6 +67,7 @@ TransferJob::Outcome TransferJob::Attempt() {
     if (!request.validator.empty()) request.offset = std::min(written_, std::max<std::int64_t>(origin_->total - 1, 0));
   }
   refused_ = false;
+  lastSave_ = std::chrono::steady_clock::now();
   FetchSink sink{[&](const AnswerHead& head) { return TakeHead(head, request.offset); },
                  [this](std::string_view bytes) { return TakeBody(bytes); }};
   const FetchEnd end = fetcher_.Fetch(request, sink);
@@ -91,7 +93,6 @@ bool TransferJob::TakeHead(const AnswerHead& head, std::int64_t offset) {
       if (origin.total >= 0) origin_ = origin;
       total_ = origin.total;
       written_ = saved_ = 0;
-      lastSave_ = std::chrono::steady_clock::now();
       return true;
     }
     case AnswerKind::Refused: refused_ = true; return false;
