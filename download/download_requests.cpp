@@ -66,6 +66,8 @@ void RunCheckedRequest(const Json::Value& records, HWND panel, HWND mainWindow, 
                        SessionTicket ticket) {
   std::optional<bool> permitted;  // asked once, for the first lesson that needs it
   bool daysShown = false, failShown = false, confirmPosted = false;
+  // The lessons entered by this request are written together when it ends.
+  const DownloadingWriteBatch batch(AppSession::Instance());
   for (const Json::Value& record : records) {
     if (fromClassPage && !IsDownloadable(record)) {
       if (!daysShown) ShowNotice<CDays7>(panel, ticket);

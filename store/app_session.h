@@ -70,6 +70,10 @@ class AppSession {
   std::atomic<bool> downloadRequestBusy{false};
   // Guards the download documents and the download lists; recursive.
   std::recursive_mutex taskLock;
+  // Writes of the unfinished pair held back by DownloadingWriteBatch, and
+  // whether one is due when the last batch ends. Under taskLock.
+  int downloadingWritesHeld = 0;
+  bool downloadingWriteDue = false;
 
   // Empties the per-user documents in memory (under taskLock); their files
   // stay as last written.

@@ -74,6 +74,15 @@ void SavePair(AppSession& session, const Json::Value& tree, const char* treeFile
   WriteDocument(records, session.userFolder + recordsFile);
 }
 
+// The unfinished pair after a change: written now, or when the batches end.
+void ChangedDownloading(AppSession& session) {
+  if (session.downloadingWritesHeld > 0) {
+    session.downloadingWriteDue = true;
+    return;
+  }
+  SaveDownloading(session);
+}
+
 }  // namespace
 
 void AddDownloading(AppSession& session, const Json::Value& record) {
@@ -83,7 +92,7 @@ void AddDownloading(AppSession& session, const Json::Value& record) {
           {"currentsize", "totalsize", "classname", "chaptername", "coursename", "orders"});
   RemoveRecord(session.downloadingArr, keys.courseid);
   session.downloadingArr.append(record);
-  SaveDownloading(session);
+  ChangedDownloading(session);
 }
 
 void AddDownloaded(AppSession& session, const Json::Value& record) {
@@ -101,7 +110,7 @@ void RemoveDownloading(AppSession& session, const Json::Value& record) {
   std::lock_guard lock(session.taskLock);
   RemoveLeaf(session.downloadingDoc, keys);
   RemoveRecord(session.downloadingArr, keys.courseid);
-  SaveDownloading(session);
+  ChangedDownloading(session);
 }
 
 void RemoveDownloaded(AppSession& session, const Json::Value& record) {
@@ -114,6 +123,7 @@ void RemoveDownloaded(AppSession& session, const Json::Value& record) {
 
 void SaveDownloading(AppSession& session) {
   std::lock_guard lock(session.taskLock);
+  session.downloadingWriteDue = false;
   SavePair(session, session.downloadingDoc, "downloading", session.downloadingArr, "downloadingarr");
 }
 
@@ -131,4 +141,14 @@ void UpdateDownloadingSizes(AppSession& session, const Json::Value& record, std:
   if (leaf == nullptr) return;
   (*leaf)["currentsize"] = std::to_string(current);
   (*leaf)["totalsize"] = std::to_string(total);
+}
+
+DownloadingWriteBatch::DownloadingWriteBatch(AppSession& session) : session_(session) {
+  std::lock_guard lock(session_.taskLock);
+  ++session_.downloadingWritesHeld;
+}
+
+DownloadingWriteBatch::~DownloadingWriteBatch() {
+  std::lock_guard lock(session_.taskLock);
+  if (--session_.downloadingWritesHeld == 0 && session_.downloadingWriteDue) SaveDownloading(session_);
 }

@@ -37,6 +37,22 @@ void RemoveDownloaded(AppSession& session, const Json::Value& record);
 void SaveDownloading(AppSession& session);
 void SaveDownloaded(AppSession& session);
 
+// While one lives, changes of the unfinished pair (on any thread) are not
+// written one by one: the pair is written once when the last batch ends, if
+// it changed. For a request that enters many lessons at once, where one
+// flushed write per lesson would keep the student waiting for seconds.
+// SaveDownloading still writes at once.
+class DownloadingWriteBatch {
+ public:
+  explicit DownloadingWriteBatch(AppSession& session);
+  ~DownloadingWriteBatch();
+  DownloadingWriteBatch(const DownloadingWriteBatch&) = delete;
+  DownloadingWriteBatch& operator=(const DownloadingWriteBatch&) = delete;
+
+ private:
+  AppSession& session_;
+};
+
 // Keeps the progress of an unfinished lesson in its leaf, in memory only (the
 // next write of the pair saves it); nothing when the lesson has no leaf.
 void UpdateDownloadingSizes(AppSession& session, const Json::Value& record, std::int64_t current, std::int64_t total);

@@ -106,3 +106,31 @@ TEST_F(DownloadDocumentsTest, SizesStayInMemoryAndOnlyInAnExistingLeaf) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DownloadDocumentsTest, ABatchWritesTheUnfinishedPairOnceWhenTheLastOneEnds) {
+  AddDownloading(session_, Lesson("7", "40", "52"));
+  {
+    const DownloadingWriteBatch outer(session_);
+    {
+      const DownloadingWriteBatch inner(session_);
+      AddDownloading(session_, Lesson("7", "40", "53"));
+      RemoveDownloading(session_, Lesson("7", "40", "52"));
+    }
+    // Still held: the file has the pair as it was before the batch.
+    EXPECT_EQ(FileOf(folder_ / "downloadingarr").size(), 1u);
+    EXPECT_EQ(FileOf(folder_ / "downloadingarr")[0]["courseid"], "52");
+  }
+  EXPECT_EQ(FileOf(folder_ / "downloading"), session_.downloadingDoc);
+  EXPECT_EQ(FileOf(folder_ / "downloadingarr"), session_.downloadingArr);
+  EXPECT_EQ(session_.downloadingArr[0]["courseid"], "53");
+
+  // A save on the way out does not wait for a batch.
+  const DownloadingWriteBatch held(session_);
+  AddDownloading(session_, Lesson("7", "40", "54"));
+  SaveDownloading(session_);
+  EXPECT_EQ(FileOf(folder_ / "downloadingarr").size(), 2u);
+}
+
+}  // namespace
