@@ -1,7 +1,7 @@
 // Transfer figures, each against the curl command line fetching the same file
 // from the same loopback server in the same run. The server is the demo
-// school service (its library, in this process) serving files generated in
-// a temporary folder at start. Every download runs in a child process: curl
+// school service, orvik-school, serving files generated in a temporary
+// folder at start (it holds them in memory). Every download runs in a child process: curl
 // -o, timed from its start to its end with its CPU from wait4; or this
 // program again with --fetch, which starts its UI runtime and a window for
 // the reports, says "ready", and on "go" runs its transfers and answers
@@ -41,7 +41,6 @@
 
 #include "download/transfer/side_files.h"
 #include "download/transfer/transfer.h"
-#include "service/school_service.h"
 #include "ui/runtime/ui_runtime.h"
 #include "ui/runtime/window.h"
 #include "window/messages.h"
@@ -363,18 +362,15 @@ int main(int argc, char** argv) {
   if (!media.valid() || !downloads.valid()) return 1;
   WriteSampleFile(media.File("big.bin"), bigBytes, 1);
   WriteSampleFile(media.File("part.bin"), partBytes, 2);
-  std::string error;
-  std::optional<School> school = School::Load(ORVIK_SCHOOL_FIXTURE, error);
-  MediaLibrary library;
-  if (!school || !library.Load(media.path(), error)) {
-    std::fprintf(stderr, "orvik-bench-transfer: %s\n", error.c_str());
+  Child server = Spawn({ORVIK_SCHOOL, "--port", "0", "--media", media.path()}, true);
+  const std::string listening = ReadLine(server);
+  const std::size_t at = listening.find("http://");
+  if (at == std::string::npos) {
+    std::fprintf(stderr, "orvik-bench-transfer: orvik-school did not start\n");
     return 1;
   }
-  SchoolService service(std::move(*school), std::move(library));
-  const int port = service.Start("127.0.0.1", 0);
-  if (port < 0) return 1;
-  const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/media/";
-  std::printf("server: the demo school service on loopback, files in memory\n");
+  const std::string base = listening.substr(at, listening.find_last_not_of("\n") + 1 - at) + "/media/";
+  std::printf("server: orvik-school on loopback (%s), files in memory\n", base.c_str());
 
   const Comparison single = Compare(self, rounds, {{base + "big.bin", downloads.File("big")}}, media.File("big.bin"));
   const double bigGiB = bigBytes / kGiB;
@@ -402,5 +398,8 @@ int main(int argc, char** argv) {
         trials, resume.killedPartWay, resume.completeButDifferent, resume.failed,
         resume.onDisk > 0 ? 100.0 * resume.kept / resume.onDisk : 100.0);
   }
+  kill(server.pid, SIGTERM);
+  Run serverRun;
+  Wait(server, serverRun);
   return 0;
 }
