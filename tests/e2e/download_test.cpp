@@ -137,5 +137,30 @@ TEST(EndToEnd, AnUnfinishedDownloadContinuesAfterARestart) {
   EXPECT_GT(before, 0u);
 }
 
+TEST(EndToEnd, TheControlBarDownloadsTheLessonPlayedFromTheHistory) {
+  Sandbox sandbox;
+  School school(sandbox);
+  Player player(sandbox, school.base());
+  LogIn(player, "zhangsan", "qelo2024");
+  OpenClass3011(player);
+  player.Click("class1", "goBtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("media"); }));
+  player.Click(kMain, "closebtn");
+  ASSERT_TRUE(WaitUntil([&] { return !player.IsVisible("media"); }));
+  // A history entry names no file: the download still gets one in the user's folder.
+  player.Click(kMain, "kanguobtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("history"); }));
+  player.Click("history", "btn0");
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("player", "downloadbtn")["visible"].asBool(); }));
+  player.Click("player", "downloadbtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("querenxiazai"); }));
+  player.Click("querenxiazai", "guanbi");
+  EXPECT_TRUE(WaitUntil([&] {
+    const std::string file = DownloadedFile(sandbox, kLessonFile);
+    return !file.empty() && ReadFile(file) == ReadFile(kServedFile);
+  }));
+  EXPECT_TRUE(WaitUntil([&] { return DownloadedFile(sandbox, std::string(kLessonFile) + ".dl.cfg").empty(); }));
+}
+
 }  // namespace
 }  // namespace e2e
