@@ -1,0 +1,67 @@
+#include "feedback/feedback_panel.h"
+
+#include <json/value.h>
+
+#include "feedback/os_name.h"
+#include "feedback/warn_feedback_blank.h"
+#include "net/service_requests.h"
+#include "store/documents.h"
+#include "ui/runtime/ui_thread.h"
+#include "ui/skin/controls.h"
+#include "window/close_buttons.h"
+
+namespace {
+
+constexpr CloseAnswer kCancel[] = {{"guanbi", 0}, {"quxiao", 0}};
+
+struct Problem {
+  const char* box;
+  const char* text;  // as the school's support reads it, ending in one blank
+};
+constexpr Problem kProblems[] = {
+    {"check0", "内存占用过高 "}, {"check1", "播放失败 "}, {"check2", "播放不流畅，卡 "},
+    {"check3", "使用中崩溃 "},   {"check4", "其他 "},
+};
+
+}  // namespace
+
+CFeedbackPanel::CFeedbackPanel() : SkinnedDialog("feedback.xml", "feedbackui", "FeedbackPanel") {}
+
+void CFeedbackPanel::Notify(TNotifyUI& msg) {
+  if (PostCloseAnswer(*this, msg, kCancel)) return;
+  if (msg.sType == DUI_MSGTYPE_CLICK && msg.pSender->GetName() == "tijiao") Submit(*msg.pSender);
+}
+
+std::string CFeedbackPanel::Content() {
+  std::string content;
+  for (const Problem& problem : kProblems) {
+    const auto* box = dynamic_cast<CCheckBoxUI*>(m_PaintManager.FindControl(problem.box));
+    if (box != nullptr && box->GetCheck()) content += problem.text;
+  }
+  if (const CControlUI* text = m_PaintManager.FindControl("yijianjianyi")) content += text->GetText();
+  return content;
+}
+
+void CFeedbackPanel::Submit(CControlUI& button) {
+  const std::string content = Content();
+  if (content.empty()) {
+    CWarnFeedbackBlank warning;
+    warning.ShowModalOver(GetHWND());
+    return;
+  }
+  Json::Value document;
+  document["content"] = content;
+  const CControlUI* contact = m_PaintManager.FindControl("lianxifangshi");
+  document["contact"] = contact ? contact->GetText() : "";
+  document["dperationSystem"] = GetOsName();
+
+  button.SetEnabled(false);
+  const HWND window = GetHWND();
+  const bool started = StartWorkerThread([window, text = StyledText(document)] {
+    // The answer changes nothing: the form closes once the request ended.
+    Json::Value answer;
+    SendServiceRequest(FeedbackRequest(text), answer);
+    PostToUi(UiGuard::ForWindow(window), [window] { ::PostMessage(window, WM_CLOSE, 1); });
+  });
+  if (!started) button.SetEnabled(true);
+}

@@ -1,0 +1,165 @@
+// The feedback form against the demo service, logged in: what it sends for
+// the ticked problems and the description, the warning for an empty form,
+// cancelling, and one send for a double submit.
+#include "feedback/feedback_panel.h"
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <functional>
+#include <string>
+
+#include <json/value.h>
+
+#include "feedback/os_name.h"
+#include "net/service_requests.h"
+#include "service/faults.h"
+#include "tests/support/click_control.h"
+#include "tests/support/program_sandbox.h"
+#include "ui/automation/synthetic_input.h"
+#include "ui/runtime/ui_thread.h"
+#include "ui/runtime/window.h"
+
+namespace {
+
+constexpr const char* kFeedbackPath = "/study/feedback/add";
+
+// The first window of that class, or nullptr.
+HWND WindowOfClass(const std::string& className) {
+  for (HWND window : GetAllWindows()) {
+    const CWindowWnd* owner = WindowFromHandle(window);
+    if (owner != nullptr && className == owner->WindowClassName()) return window;
+  }
+  return nullptr;
+}
+
+// Types into a control of the window as a student does: a click, then keys.
+void TypeInto(HWND window, const char* name, const QString& text) {
+  CPaintManagerUI* manager = CPaintManagerUI::FromWindow(window);
+  manager->UpdateLayout();
+  CControlUI* control = manager->FindControl(name);
+  ASSERT_NE(control, nullptr) << name;
+  const RECT& rc = control->GetPos();
+  ClickAt(window, {(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2});
+  TypeText(window, text);
+}
+
+class FeedbackPanelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CPaintManagerUI::SetResourcePath(ORVIK_SKIN_DIR);
+    Json::Value answer;
+    ASSERT_TRUE(SendServiceRequest(LoginRequest("张 三&x=1", "p@ss w%rd+&=#?/中"), answer));
+    ASSERT_TRUE(IsServiceSuccess(answer));
+    Service().log().Clear();
+  }
+
+  SchoolService& Service() { return sandbox_.service().service(); }
+  // The form's answer to its opener after `steps` ran inside it. A failed
+  // step cancels the form, so the test ends instead of waiting for it.
+  UINT Run(const std::function<void(HWND form)>& steps) {
+    PostToUi(UiGuard::Always(), [&] {
+      steps(panel_.GetHWND());
+      if (HasFailure()) ::PostMessage(panel_.GetHWND(), WM_CLOSE, 0);
+    });
+    return panel_.ShowModalOver(nullptr);
+  }
+  int FeedbackRequestsSent() {
+    int sent = 0;
+    for (const Json::Value& entry : Service().log().Entries()) sent += entry["path"].asString() == kFeedbackPath;
+    return sent;
+  }
+  std::string Text(const char* name) { return panel_.PaintManager().FindControl(name)->GetText(); }
+
+  ProgramSandbox sandbox_;
+  CFeedbackPanel panel_;
+};
+
+TEST_F(FeedbackPanelTest, TickedProblemsAndTheDescriptionAreSentAndTheFormCloses) {
+  const UINT answer = Run([this](HWND form) {
+    ClickControl(form, "check1");
+    ClickControl(form, "check4");
+    TypeInto(form, "yijianjianyi", "一播放就黑屏");
+    PressKey(form, {Qt::Key_Return, "\r"});
+    TypeInto(form, "yijianjianyi", "again");
+    TypeInto(form, "lianxifangshi", "qq 12345");
+    ASSERT_EQ(Text("yijianjianyi"), "一播放就黑屏\nagain");
+    ClickControl(form, "tijiao");
+  });
+  EXPECT_EQ(answer, 1u);
+
+  Json::Value expected;
+  expected["content"] = "播放失败 其他 一播放就黑屏\nagain";
+  expected["contact"] = "qq 12345";
+  expected["dperationSystem"] = GetOsName();
+  const Json::Value stored = Service().Feedback();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0]["user"], "张 三&x=1");
+  EXPECT_EQ(stored[0]["feedback"], expected) << stored[0]["feedback"].toStyledString();
+}
+
+TEST_F(FeedbackPanelTest, ADescriptionAloneIsSentWithAnEmptyContact) {
+  EXPECT_EQ(Run([this](HWND form) {
+              TypeInto(form, "yijianjianyi", "声音和画面不同步");
+              ASSERT_EQ(Text("yijianjianyi"), "声音和画面不同步");
+              ClickControl(form, "tijiao");
+            }),
+            1u);
+  const Json::Value stored = Service().Feedback();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0]["feedback"]["content"], "声音和画面不同步");
+  EXPECT_EQ(stored[0]["feedback"]["contact"], "");
+}
+
+TEST_F(FeedbackPanelTest, AContactAloneIsRefusedWithTheWarningAndTheFormKeepsItsInput) {
+  bool warned = false;
+  const UINT answer = Run([&](HWND form) {
+    TypeInto(form, "lianxifangshi", "13800000000");
+    // Answers the warning from inside its own loop.
+    PostToUi(UiGuard::Always(), [&] {
+      const HWND warning = WindowOfClass("warnfeedbackblank");
+      ASSERT_NE(warning, nullptr);
+      warned = IsWindowVisible(warning) && !IsWindowEnabled(form);
+      ClickControl(warning, "guanbi");
+    });
+    ClickControl(form, "tijiao");
+    EXPECT_EQ(WindowOfClass("warnfeedbackblank"), nullptr);
+    EXPECT_TRUE(IsWindow(form));
+    EXPECT_EQ(Text("lianxifangshi"), "13800000000");
+    ClickControl(form, "quxiao");
+  });
+  EXPECT_TRUE(warned);
+  EXPECT_EQ(answer, 0u);
+  EXPECT_EQ(FeedbackRequestsSent(), 0);
+}
+
+TEST_F(FeedbackPanelTest, CancellingSendsNothing) {
+  for (const char* button : {"quxiao", "guanbi"}) {
+    CFeedbackPanel form;
+    PostToUi(UiGuard::Always(), [&] {
+      ClickControl(form.GetHWND(), "check0");
+      TypeInto(form.GetHWND(), "yijianjianyi", "内存");
+      ClickControl(form.GetHWND(), button);
+    });
+    EXPECT_EQ(form.ShowModalOver(nullptr), 0u) << button;
+  }
+  EXPECT_EQ(FeedbackRequestsSent(), 0);
+}
+
+TEST_F(FeedbackPanelTest, ASecondSubmitWhileSendingSendsNothingMore) {
+  FaultPlan slow;
+  slow.path = kFeedbackPath;
+  slow.delayMs = 300;
+  Service().faults().Set(slow);
+  EXPECT_EQ(Run([](HWND form) {
+              ClickControl(form, "check2");
+              ClickControl(form, "tijiao");
+              ClickControl(form, "tijiao");
+            }),
+            1u);
+  EXPECT_EQ(FeedbackRequestsSent(), 1);
+  ASSERT_EQ(Service().Feedback().size(), 1u);
+  EXPECT_EQ(Service().Feedback()[0]["feedback"]["content"], "播放不流畅，卡 ");
+}
+
+}  // namespace
