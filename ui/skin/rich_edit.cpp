@@ -3,6 +3,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <algorithm>
@@ -17,6 +18,14 @@
 namespace {
 
 constexpr DWORD kDefaultTextColor = 0xFF000000;
+
+// A slim bar without track or arrows, with the thumb the skin's lists draw.
+constexpr const char* kScrollBarStyle =
+    "QScrollBar:vertical { width: 8px; background: transparent; margin: 0; }"
+    "QScrollBar::handle:vertical { background: rgba(200, 200, 200, 153); border-radius: 3px;"
+    " min-height: 16px; margin: 1px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }";
 
 }  // namespace
 
@@ -127,6 +136,7 @@ void CRichEditUI::CreateNative() {
   edit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   edit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  edit->verticalScrollBar()->setStyleSheet(kScrollBarStyle);
   edit->setTabChangesFocus(true);
   edit->setPlainText(QString::fromStdString(m_sText));
   edit->setReadOnly(m_bReadOnly);
