@@ -1,6 +1,9 @@
 #include "player/player_engine.h"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <utility>
@@ -12,9 +15,18 @@
 
 namespace {
 
-// Converters may write a little past the last line they were given; the
-// buffer keeps these lines spare so that they write into it.
+// Converters may write a little past the last line they were given; each
+// frame keeps these lines spare so that they write into it.
 constexpr unsigned kSpareLines = 16;
+
+// Frames in use at once while playing: the one libVLC renders into, the
+// newest on its way to the UI thread and the one the video control shows.
+constexpr size_t kPooledFrames = 3;
+
+// libVLC's default is a decoder thread per core and one more, each holding
+// pictures of its own; two decode a lesson's 720p in real time with room to
+// spare, and keep the memory of a player the same on every machine.
+constexpr char kDecoderThreads[] = ":avcodec-threads=2";
 
 }  // namespace
 
@@ -97,41 +109,67 @@ struct PlayerEngine::Player {
     lines[0] = h;
     std::lock_guard lock(self->mutex);
     self->size = {static_cast<int>(w), static_cast<int>(h)};
-    self->buffer.assign(static_cast<size_t>(pitches[0]) * (h + kSpareLines), 0);
+    self->ReleaseFrames();
     return 1;
   }
 
+  // The video output closes (the player stops or changes its format).
   static void Cleanup(void* opaque) {
     auto* self = static_cast<Player*>(opaque);
     std::lock_guard lock(self->mutex);
     self->size = {};
-    self->buffer.clear();
-    self->buffer.shrink_to_fit();
+    self->ReleaseFrames();
   }
 
   static void* Lock(void* opaque, void** planes) {
     auto* self = static_cast<Player*>(opaque);
     std::lock_guard lock(self->mutex);
-    planes[0] = self->buffer.data();
+    self->rendering.reset();  // rendered and never shown: free again
+    self->rendering = self->FreeFrame();
+    planes[0] = self->rendering->bytes.data();
     return nullptr;
   }
 
   static void Unlock(void* opaque, void* picture, void* const* planes) {}
 
-  // The picture is due: a copy of it goes to the UI thread.
+  // The picture is due: the frame it was rendered into goes to the UI thread
+  // as it is, and is not written again while anyone holds it.
   static void Display(void* opaque, void* picture) {
     auto* self = static_cast<Player*>(opaque);
-    auto frame = std::make_shared<VideoFrame>();
+    std::shared_ptr<const VideoFrame> frame;
     {
       std::lock_guard lock(self->mutex);
-      if (self->size.width <= 0 || self->size.height <= 0) return;
-      frame->width = self->size.width;
-      frame->height = self->size.height;
-      frame->pitch = self->size.width * 4;
-      const size_t bytes = static_cast<size_t>(frame->pitch) * static_cast<size_t>(frame->height);
-      frame->bytes.assign(self->buffer.begin(), self->buffer.begin() + static_cast<std::ptrdiff_t>(bytes));
+      frame = std::move(self->rendering);
     }
-    self->frames.Publish(std::move(frame));
+    if (frame != nullptr) self->frames.Publish(std::move(frame));
+  }
+
+  // Under mutex. A pooled frame that only the pool holds, else a new one,
+  // pooled while the pool has room.
+  std::shared_ptr<VideoFrame> FreeFrame() {
+    for (const std::shared_ptr<VideoFrame>& frame : pool) {
+      // Nobody can take a new hold of it: the pool's pointer is the only one
+      // left and is read under mutex. The fence orders the last holder's
+      // reads of the pixels, before it let go, before the writes to come.
+      if (frame.use_count() == 1) {
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return frame;
+      }
+    }
+    auto frame = std::make_shared<VideoFrame>();
+    frame->width = size.width;
+    frame->height = size.height;
+    frame->pitch = size.width * 4;
+    frame->bytes.resize(static_cast<size_t>(frame->pitch) * (static_cast<size_t>(size.height) + kSpareLines));
+    if (pool.size() < kPooledFrames) pool.push_back(frame);
+    return frame;
+  }
+
+  // Under mutex. Frames still held elsewhere live on with their holders.
+  void ReleaseFrames() {
+    rendering.reset();
+    pool.clear();
+    pool.shrink_to_fit();
   }
 
   static constexpr libvlc_event_type_t kEvents[] = {libvlc_MediaPlayerPositionChanged, libvlc_MediaPlayerEndReached};
@@ -143,9 +181,10 @@ struct PlayerEngine::Player {
   UiLatest<int> positions;
   std::vector<libvlc_event_type_t> attached;  // UI thread
 
-  mutable std::mutex mutex;  // guards size and buffer
+  mutable std::mutex mutex;  // guards size, pool and rendering
   FrameSize size;
-  std::vector<unsigned char> buffer;
+  std::vector<std::shared_ptr<VideoFrame>> pool;  // frames of `size`, reused
+  std::shared_ptr<VideoFrame> rendering;          // between Lock and Display
 
   VlcMediaPlayer handle;  // destroyed first
 };
@@ -173,6 +212,7 @@ bool PlayerEngine::PlayUrl(const std::string& url) {
 bool PlayerEngine::Play(libvlc_media_t* newMedia) {
   const VlcMedia media(newMedia);
   if (media == nullptr) return false;
+  libvlc_media_add_option(media.get(), kDecoderThreads);
   VlcMediaPlayer handle(libvlc_media_player_new_from_media(media.get()));
   if (handle == nullptr) return false;
   player_ = std::make_unique<Player>(this, std::move(handle));
@@ -188,7 +228,13 @@ bool PlayerEngine::Play(libvlc_media_t* newMedia) {
   return true;
 }
 
-void PlayerEngine::Stop() { player_.reset(); }
+void PlayerEngine::Stop() {
+  if (player_ == nullptr) return;
+  player_.reset();
+  // libVLC's threads have freed their pictures and buffers, but malloc keeps
+  // what was freed for the next allocation; give the free pages back.
+  malloc_trim(0);
+}
 
 // A player that reached the end ignores play until it is stopped.
 void PlayerEngine::StartOver() {

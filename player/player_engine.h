@@ -40,7 +40,9 @@ class PlayerEngine {
   PlayerEngine(const PlayerEngine&) = delete;
   PlayerEngine& operator=(const PlayerEngine&) = delete;
 
-  // Each picture as it is due, the newest when the UI thread is late.
+  // Each picture as it is due, the newest when the UI thread is late. The
+  // frames are the ones libVLC rendered into, never written again while
+  // anyone holds them; keep only the one shown (720p is 3.7 MB a frame).
   void SetFrameSink(FrameSink sink) { frameSink_ = std::move(sink); }
   // The position in thousandths of the media, as libVLC reports it.
   void SetOnPosition(std::function<void(int)> onPosition) { onPosition_ = std::move(onPosition); }
@@ -54,8 +56,9 @@ class PlayerEngine {
   // other text plays nothing and returns false.
   bool PlayUrl(const std::string& url);
 
-  // Detaches the events, stops and releases the player. Nothing of it is
-  // delivered afterwards. Harmless without a player.
+  // Detaches the events, stops and releases the player, and gives the memory
+  // it freed back to the system. Nothing of it is delivered afterwards.
+  // Harmless without a player.
   void Stop();
   // Pauses a playing player, plays a paused one; one that ended starts over.
   void TogglePause();
