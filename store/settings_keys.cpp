@@ -1,5 +1,6 @@
 #include "store/settings_keys.h"
 
+#include <algorithm>
 #include <climits>
 #include <mutex>
 #include <span>
@@ -52,6 +53,10 @@ bool IsPositiveDecimalInt(std::string_view text) {
     value = value * 10 + (c - '0');
   }
   return value <= INT_MAX;
+}
+
+bool IsDownloadTaskChoice(const std::string& text) {
+  return std::ranges::any_of(kDownloadTaskChoices, [&](int count) { return text == std::to_string(count); });
 }
 
 const char* SettingName(Setting key) { return Entry(key).name; }

@@ -46,6 +46,13 @@ std::string SessionSettingText(Setting key);
 // take no text.
 bool IsAllowed(Setting key, const std::string& value);
 
+// The download counts the settings window offers, in its order. The stored
+// count is one of them in decimal; any other text the window meets there is
+// taken as "1".
+inline constexpr int kDownloadTaskChoices[] = {1, 2, 4, 6, 8};
+// Whether `text` is one of kDownloadTaskChoices in decimal.
+bool IsDownloadTaskChoice(const std::string& text);
+
 // Decimal digits without a leading zero that make a whole number from 1 to
 // INT_MAX: a download count, or a user id as the login answer gives it.
 bool IsPositiveDecimalInt(std::string_view text);

@@ -1,0 +1,42 @@
+#pragma once
+// The settings window, opened modally over the main window ("shezhi"):
+//   ConfigPanel settings;
+//   settings.ShowModalOver(mainWnd);
+// "xiazairenwushu" opens the task-count popup (CTaskNumPanel), whose choice
+// comes back as WM_TASKCOUNT_CHOSEN and sets the download limit at once.
+// The default clarity ("option00".."option02": "2", "1", "0") and auto-play
+// ("option10", "option11": "1", "0") change the settings in memory, where the
+// player reads them; "guanbi" writes the settings to "config.txt" and closes.
+// "genggaimulu" moves the data root (settings/data_folder_change.h) and then
+// closes the window's owner, which ends the program. UI thread only.
+
+#include <string>
+
+#include "window/skinned_dialog.h"
+
+class ConfigPanel : public SkinnedDialog {
+ public:
+  ConfigPanel();
+  void Notify(TNotifyUI& msg) override;
+
+  // Shows `count` in "xiazairenwushu" and stores it as the download count; a
+  // count the window does not offer is stored as "1". The download limit
+  // follows the stored count; running downloads keep going until the
+  // download engine balances its tasks again.
+  void OnTaskCountChosen(int count);
+
+ protected:
+  const char* GetWindowClassName() const override { return "config"; }
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+  LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+ private:
+  // The data root, clarity and auto-play as the settings hold them.
+  void ShowStoredSettings();
+  void OnOptionSelected(const std::string& option);
+  void OpenTaskCountPopup();
+
+  // Set while ShowStoredSettings selects options, whose notifications then
+  // change nothing.
+  bool m_showingStored = false;
+};

@@ -1,0 +1,75 @@
+// The settings window's choices of clarity and auto-play: what it shows on
+// opening, the settings in memory that a selection changes, and "guanbi",
+// the only way they reach "config.txt".
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/settings/settings_fixture.h"
+#include "ui/skin/controls.h"
+
+namespace {
+
+using ConfigPanelTest = SettingsTest;
+
+bool IsSelected(HWND settings, const char* option) {
+  const auto* control = dynamic_cast<const COptionUI*>(Control(settings, option));
+  return control != nullptr && control->IsSelected();
+}
+
+TEST_F(ConfigPanelTest, OpensOnTheStoredClarityAutoPlayAndFolder) {
+  const struct {
+    const char* clarity;
+    const char* autoPlay;
+    const char* clarityOption;
+    const char* autoPlayOption;
+  } cases[] = {
+      {"2", "1", "option00", "option10"}, {"1", "0", "option01", "option11"},
+      {"0", "1", "option02", "option10"}, {"3", "yes", "option02", "option11"},  // unexpected texts
+      {"", "", "option02", "option11"},
+  };
+  for (const auto& c : cases) {
+    Json::Value stored;
+    stored[SettingName(Setting::DefaultClarity)] = c.clarity;
+    stored[SettingName(Setting::AutoPlay)] = c.autoPlay;
+    SetSettings(stored);
+    const Json::Value before = Settings();
+    RunSettings([&](HWND settings) {
+      for (const char* option : {"option00", "option01", "option02", "option10", "option11"}) {
+        const bool expected = std::string(option) == c.clarityOption || std::string(option) == c.autoPlayOption;
+        EXPECT_EQ(IsSelected(settings, option), expected) << option << " for " << c.clarity << "/" << c.autoPlay;
+      }
+      EXPECT_EQ(Control(settings, "mulu")->GetText(), DataRoot());
+      EXPECT_EQ(Control(settings, "xiazairenwushu")->GetText(), "1  ");  // the skin's until a choice
+    });
+    EXPECT_EQ(Settings(), before) << "opening changes nothing";
+  }
+}
+
+TEST_F(ConfigPanelTest, SelectionsChangeTheSettingsInMemoryAndGuanbiWritesThem) {
+  const struct {
+    const char* option;
+    Setting key;
+    const char* text;
+  } clicks[] = {
+      {"option00", Setting::DefaultClarity, "2"}, {"option11", Setting::AutoPlay, "0"},
+      {"option01", Setting::DefaultClarity, "1"}, {"option10", Setting::AutoPlay, "1"},
+      {"option02", Setting::DefaultClarity, "0"}, {"option11", Setting::AutoPlay, "0"},
+  };
+  const UINT answer = RunSettings([&](HWND settings) {
+    for (const auto& click : clicks) {
+      ClickControl(settings, click.option);
+      EXPECT_EQ(Stored(click.key), click.text) << click.option;
+    }
+    EXPECT_FALSE(std::filesystem::exists(WorkFile("config.txt")));
+    ClickControl(settings, "guanbi");
+  });
+  EXPECT_EQ(answer, 1u);
+  Json::Value written;
+  ASSERT_EQ(ReadDocument(WorkFile("config.txt"), written), 0);
+  EXPECT_EQ(SettingText(written, Setting::DefaultClarity), "0");
+  EXPECT_EQ(SettingText(written, Setting::AutoPlay), "0");
+  EXPECT_EQ(written, Settings());
+}
+
+}  // namespace
