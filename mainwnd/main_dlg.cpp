@@ -15,6 +15,7 @@
 #include "download/download_notices.h"
 #include "download/download_panel.h"
 #include "download/download_requests.h"
+#include "feedback/feedback_panel.h"
 #include "flow/program_flow.h"
 #include "history/history_panel.h"
 #include "mainwnd/page_panel.h"
@@ -254,6 +255,9 @@ void CMainDlg::Notify(TNotifyUI& msg) {
     ShowPage(kDownloads);
   } else if (name == "kanguobtn") {
     ShowPage(kHistory);
+  } else if (name == "fankui") {
+    CFeedbackPanel feedback;
+    feedback.ShowModalOver(GetHWND());
   }
 }
 

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "tests/skins/skin_fixture.h"
+#include "ui/skin/rich_edit.h"
 
 namespace skintest {
 namespace {
 
-enum class Kind { Control, Label, Button, Option, CheckBox, Edit, Slider, List };
+enum class Kind { Control, Label, Button, Option, CheckBox, Edit, RichEdit, Slider, List };
 
 const char* KindName(Kind kind) {
   switch (kind) {
@@ -21,6 +22,7 @@ const char* KindName(Kind kind) {
     case Kind::Option: return "option";
     case Kind::CheckBox: return "check box";
     case Kind::Edit: return "edit";
+    case Kind::RichEdit: return "multi-line edit";
     case Kind::Slider: return "slider";
     case Kind::List: return "list container";
   }
@@ -39,6 +41,7 @@ bool IsKind(CControlUI* control, Kind kind) {
     case Kind::Option: return dynamic_cast<COptionUI*>(control) != nullptr;
     case Kind::CheckBox: return dynamic_cast<CCheckBoxUI*>(control) != nullptr;
     case Kind::Edit: return dynamic_cast<CEditUI*>(control) != nullptr;
+    case Kind::RichEdit: return dynamic_cast<CRichEditUI*>(control) != nullptr;
     case Kind::Slider: return dynamic_cast<CSliderUI*>(control) != nullptr;
     case Kind::List: {
       auto* list = dynamic_cast<CVerticalLayoutUI*>(control);
@@ -170,7 +173,7 @@ const WindowControls kWindows[] = {
       {"check2", Kind::CheckBox},
       {"check3", Kind::CheckBox},
       {"check4", Kind::CheckBox},
-      {"yijianjianyi", Kind::Edit},
+      {"yijianjianyi", Kind::RichEdit},
       {"lianxifangshi", Kind::Edit},
       {"guanbi", Kind::Button},
       {"quxiao", Kind::Button},
