@@ -19,42 +19,12 @@
 #include "store/download_documents.h"
 #include "store/download_tasks.h"
 #include "tests/catalog/catalog_fixture.h"
+#include "tests/download/fake_transfers.h"
 #include "tests/support/click_control.h"
 #include "tests/support/program_sandbox.h"
 #include "ui/runtime/ui_thread.h"
 
 namespace {
-
-// Transfers that exist only as handles: created at once, started never, and
-// reporting only what a test hands the engine.
-class FakeTransfers {
- public:
-  TransferEntries Entries() {
-    return {[this](const std::string&, const std::string& path, HWND) {
-              std::lock_guard lock(mutex_);
-              live_[++lastHandle_] = path;
-              return lastHandle_;
-            },
-            [](TransferHandle) {},
-            [this](TransferHandle* handle) {
-              std::lock_guard lock(mutex_);
-              live_.erase(*handle);
-              *handle = 0;
-            }};
-  }
-  TransferHandle HandleOf(const std::string& path) {
-    std::lock_guard lock(mutex_);
-    for (const auto& [handle, file] : live_) {
-      if (file == path) return handle;
-    }
-    return 0;
-  }
-
- private:
-  std::mutex mutex_;
-  TransferHandle lastHandle_ = 0;
-  std::map<TransferHandle, std::string> live_;
-};
 
 FakeTransfers& Transfers() {
   static auto* transfers = new FakeTransfers;
