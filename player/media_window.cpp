@@ -5,6 +5,7 @@
 #include <optional>
 #include <thread>
 
+#include "player/vlc_handles.h"
 #include "store/app_session.h"
 #include "store/download_tasks.h"
 #include "store/history.h"
@@ -33,6 +34,8 @@ std::tm LocalTimeNow() {
 }  // namespace
 
 void CMediaDlg::InitWindow() {
+  // The first lesson does not wait for libVLC to start: it starts here.
+  SharedVlcInstance();
   m_video = dynamic_cast<CVideoFrameUI*>(m_PaintManager.FindControl("video"));
   m_logo = m_PaintManager.FindControl("logo");
   m_engine.SetFrameSink([this](std::shared_ptr<const VideoFrame> frame) {
