@@ -3,7 +3,8 @@
 // origin) and "PATH.dl.ranges" (the bytes on disk). The ranges name only
 // bytes that were flushed before they were written, and both side files are
 // replaced atomically, so after a crash or a kill they never claim more than
-// the disk holds. Used by one transfer's thread at a time.
+// the disk holds. Used by one transfer's thread, and Checkpoint by its
+// BackgroundFlush while that thread writes further on.
 
 #include <cstddef>
 #include <cstdint>

@@ -3,11 +3,12 @@
 // file, resumably, and reports to a window.
 //
 // Each started transfer runs on a thread of its own that drives libcurl's
-// multi interface. A stop wakes that thread's wait at once
-// (curl_multi_wakeup), so DestroyTransfer returns promptly even while the
-// server stalls, and it joins the thread: the file and its side files are
-// closed and consistent when it returns. The thread never waits for the UI
-// thread; its reports go through PostToUi.
+// multi interface, with a helper thread that flushes the file behind it (so
+// receiving never waits for the disk). A stop wakes the transfer's wait at
+// once (curl_multi_wakeup), so DestroyTransfer returns promptly even while
+// the server stalls, and it joins both threads: the file and its side files
+// are closed and consistent when it returns. Neither thread waits for the UI
+// thread; the reports go through PostToUi.
 //
 // Beside the target PATH it keeps "PATH.dl.cfg" (the URL, the server's
 // validators, the total size) and "PATH.dl.ranges" (the bytes already on

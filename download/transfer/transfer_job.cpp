@@ -11,6 +11,9 @@ namespace {
 // each time, which shows in the CPU a gigabyte takes.
 constexpr std::int64_t kSaveEveryBytes = 32 << 20;
 constexpr auto kSaveEvery = std::chrono::seconds(1);
+// Past this many bytes not yet flushed the transfer waits for the disk, so
+// that a stop, which flushes them, never waits long.
+constexpr std::int64_t kMaxUnflushedBytes = 4 * kSaveEveryBytes;
 
 }  // namespace
 
@@ -38,8 +41,9 @@ void TransferJob::Run() {
   if (const auto held = file_.FindHeldBytes(url_)) {
     origin_ = held->origin;
     total_ = held->origin.total;
-    written_ = saved_ = held->fromStart;
+    written_ = saveAsked_ = held->fromStart;
   }
+  flush_.emplace(file_);
   std::chrono::milliseconds pause = FirstRetryPause();
   for (int retry = 0;; ++retry) {
     const Outcome outcome = Attempt();
@@ -55,6 +59,7 @@ void TransferJob::Run() {
     if (!fetcher_.Pause(pause)) break;
     pause *= 2;
   }
+  flush_.reset();
   file_.Close();
 }
 
@@ -76,6 +81,7 @@ TransferJob::Outcome TransferJob::Attempt() {
     return Outcome::Stopped;
   }
   if (refused_) return Outcome::Refused;
+  flush_->Settle();
   if (end == FetchEnd::Whole && (total_ < 0 || written_ == total_) && file_.Complete(written_)) {
     return Outcome::Complete;
   }
@@ -88,11 +94,12 @@ bool TransferJob::TakeHead(const AnswerHead& head, std::int64_t offset) {
     case AnswerKind::Continues: written_ = offset; return true;
     case AnswerKind::WholeFile: {
       const TransferOrigin origin = OriginOf(head, url_);
+      flush_->Settle();
       if (!file_.StartOver(origin)) return false;
       origin_.reset();
       if (origin.total >= 0) origin_ = origin;
       total_ = origin.total;
-      written_ = saved_ = 0;
+      written_ = saveAsked_ = 0;
       return true;
     }
     case AnswerKind::Refused: refused_ = true; return false;
@@ -100,7 +107,7 @@ bool TransferJob::TakeHead(const AnswerHead& head, std::int64_t offset) {
       // The next attempt asks for the whole file, which starts the bytes on disk over.
       origin_.reset();
       total_ = -1;
-      written_ = saved_ = 0;
+      written_ = saveAsked_ = 0;
       return false;
     case AnswerKind::TryLater: return false;
   }
@@ -113,14 +120,21 @@ bool TransferJob::TakeBody(std::string_view bytes) {
   if (!file_.Write(bytes.data(), bytes.size(), written_)) return false;
   written_ += size;
   reporter_.Progress(KnownTotal(), written_);
-  if (written_ - saved_ >= kSaveEveryBytes || std::chrono::steady_clock::now() - lastSave_ >= kSaveEvery) {
-    SaveProgress();
-  }
+  SaveProgressSoon();
   return true;
 }
 
+void TransferJob::SaveProgressSoon() {
+  const auto now = std::chrono::steady_clock::now();
+  if (!origin_ || (written_ - saveAsked_ < kSaveEveryBytes && now - lastSave_ < kSaveEvery)) return;
+  if (written_ - saveAsked_ >= kMaxUnflushedBytes) flush_->Settle();
+  if (!flush_->Request(written_)) return;  // the disk is still busy with the last one
+  saveAsked_ = written_;
+  lastSave_ = now;
+}
+
 void TransferJob::SaveProgress() {
+  flush_->Settle();
   lastSave_ = std::chrono::steady_clock::now();
-  if (!origin_ || written_ == saved_) return;
-  if (file_.Checkpoint(written_)) saved_ = written_;
+  if (origin_ && file_.Checkpoint(written_)) saveAsked_ = written_;
 }

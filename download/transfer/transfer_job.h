@@ -1,9 +1,9 @@
 #pragma once
 // One transfer: a thread of its own that fetches the file, continues from
 // the bytes an earlier transfer left, retries a broken fetch after growing
-// pauses and reports through a ProgressReporter. Created and destroyed by
-// transfer.cpp's registry; its destructor stops the thread and closes the
-// file before it returns.
+// pauses and reports through a ProgressReporter, with a BackgroundFlush for
+// the file while it runs. Created and destroyed by transfer.cpp's registry;
+// its destructor stops the threads and closes the file before it returns.
 
 #include <atomic>
 #include <chrono>
@@ -14,6 +14,7 @@
 #include <string_view>
 #include <thread>
 
+#include "download/transfer/background_flush.h"
 #include "download/transfer/http_fetcher.h"
 #include "download/transfer/progress_reporter.h"
 #include "download/transfer/target_file.h"
@@ -37,7 +38,9 @@ class TransferJob {
   Outcome Attempt();
   bool TakeHead(const AnswerHead& head, std::int64_t offset);
   bool TakeBody(std::string_view bytes);
-  // Flushes what was written and records it in the ranges file.
+  // Hands what was written to the flush thread, every so many bytes or so often.
+  void SaveProgressSoon();
+  // Flushes what was written and records it in the ranges file, and waits for it.
   void SaveProgress();
   std::int64_t KnownTotal() const { return total_ < 0 ? 0 : total_; }
 
@@ -51,7 +54,8 @@ class TransferJob {
   std::optional<TransferOrigin> origin_;  // of the bytes on disk, when they can be continued
   std::int64_t total_ = -1;               // of the answer being received; -1 when not announced
   std::int64_t written_ = 0;              // bytes from the start of the file written
-  std::int64_t saved_ = 0;                // bytes from the start named by the ranges file
+  std::int64_t saveAsked_ = 0;            // the bytes from the start last handed to the flush thread
   std::chrono::steady_clock::time_point lastSave_;
+  std::optional<BackgroundFlush> flush_;  // while the thread runs
   bool refused_ = false;
 };
