@@ -3,7 +3,8 @@
 //   orvik-player [--api-host URL] [--web-host URL] [--home-page URL]
 //
 // The school's hosts and home page (net/service_hosts.h) default to the demo
-// service on this machine.
+// service on this machine. One instance runs per user: a second start brings
+// the running one's window to the front and ends.
 #include <cstdio>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "flow/process_exit.h"
 #include "net/http_client.h"
 #include "net/service_hosts.h"
+#include "ui/runtime/single_instance.h"
 #include "ui/runtime/ui_runtime.h"
 
 int main(int argc, char** argv) {
@@ -21,12 +23,25 @@ int main(int argc, char** argv) {
     return 2;
   }
   InitHttpClient();  // before any worker thread
+  int exitCode = 0;
   {
     UiRuntime runtime(argc, argv);
-    COrvikPlayerApp app;
-    app.InitInstance();
-    app.ExitInstance();
+    // Two instances would write the same documents of the same user.
+    SingleInstance instance(SingleInstancePath("orvik-player"));
+    switch (instance.Claim()) {
+      case InstanceRole::kFirst: {
+        COrvikPlayerApp app;
+        app.InitInstance();
+        app.ExitInstance();
+        break;
+      }
+      case InstanceRole::kShownOther: break;
+      case InstanceRole::kOtherSilent:
+        std::fputs("orvik-player: another instance runs for this user but does not answer\n", stderr);
+        exitCode = 1;
+        break;
+    }
   }
   // Workers may still run: end without static destructors.
-  EndProcessNow(0);
+  EndProcessNow(exitCode);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/crash_report.h"
+#include "app/resource_folder.h"
 #include "app/start_window.h"
 #include "store/documents.h"
 #include "store/pending_removal.h"
@@ -26,8 +27,8 @@ void AnswerFolderPickerForTests() {
 BOOL COrvikPlayerApp::InitInstance() {
   InstallCrashReport();
   SetWriteFailureHandler([] { PostMessageBox(kWriteFailedText); });  // the writer may hold a lock: never wait
-  // Every skin is loaded from the executable's folder.
-  CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath());
+  // Every skin is loaded from beside the executable, or from the installed data folder.
+  CPaintManagerUI::SetResourcePath(FindResourceFolder(CPaintManagerUI::GetInstancePath()));
 
   RemoveNotedFolders();  // data folders left by a change of the data root, if empty
   AnswerFolderPickerForTests();

@@ -20,6 +20,7 @@ packages=(
   xdg-utils                         # opens the school's pages in the default browser
   locales                           # the GBK locale that the encoding test builds
   xvfb xauth xdotool                # end-to-end tests in a virtual X server
+  desktop-file-utils                # the installed desktop entry checked by its validator
 )
 
 missing=()

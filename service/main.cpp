@@ -6,8 +6,8 @@
 //
 // Listens on 127.0.0.1:8918 by default (--port 0 takes a free port) and says
 // on standard output where it listens and which demo account to use. The
-// fixture and the media folder default to school/school.json and
-// school/media beside the executable. Ends on SIGINT or SIGTERM.
+// fixture and the media folder default to school.json and media/ in the
+// school's data folder (SchoolDataFolder). Ends on SIGINT or SIGTERM.
 
 #include <cerrno>
 #include <csignal>
@@ -28,11 +28,22 @@ std::filesystem::path ExecutableFolder() {
   return failure ? std::filesystem::current_path() : self.parent_path();
 }
 
+// school/ beside the executable (the build tree), else ../share/orvik-school/
+// when that holds the fixture (an installed program).
+std::filesystem::path SchoolDataFolder() {
+  const std::filesystem::path beside = ExecutableFolder() / "school";
+  const std::filesystem::path installed = (ExecutableFolder() / ".." / "share" / "orvik-school").lexically_normal();
+  std::error_code failure;
+  const bool onlyInstalled = !std::filesystem::is_regular_file(beside / "school.json", failure) &&
+                             std::filesystem::is_regular_file(installed / "school.json", failure);
+  return onlyInstalled ? installed : beside;
+}
+
 struct Options {
   std::string host = "127.0.0.1";
   int port = kDefaultPort;
-  std::string fixture = (ExecutableFolder() / "school" / "school.json").string();
-  std::string media = (ExecutableFolder() / "school" / "media").string();
+  std::string fixture = (SchoolDataFolder() / "school.json").string();
+  std::string media = (SchoolDataFolder() / "media").string();
   FaultPlan faults;
 };
 

@@ -163,9 +163,10 @@ void Process::Stop() {
   }
 }
 
-School::School(const Sandbox& sandbox)
+School::School(const Sandbox& sandbox, const std::string& program)
     : output_(sandbox.root() + "school.out"),
-      process_({ORVIK_SCHOOL, "--host", "127.0.0.1", "--port", "0"}, {}, sandbox.root(), output_) {
+      process_({program.empty() ? ORVIK_SCHOOL : program, "--host", "127.0.0.1", "--port", "0"}, {}, sandbox.root(),
+               output_) {
   const std::string marker = "listening on ";
   WaitUntil([&] { return ReadFile(output_).find('\n') != std::string::npos || !process_.Running(); });
   const std::string text = ReadFile(output_);
@@ -208,10 +209,12 @@ std::map<std::string, std::string> PlayerEnvironment(const Sandbox& sandbox,
 
 }  // namespace
 
-Player::Player(const Sandbox& sandbox, const std::string& schoolBase, const std::map<std::string, std::string>& extra)
+Player::Player(const Sandbox& sandbox, const std::string& schoolBase, const std::map<std::string, std::string>& extra,
+               const std::string& program)
     : sandbox_(sandbox),
       output_(sandbox.playerOutput()),
-      process_({ORVIK_PLAYER, "--api-host", schoolBase, "--web-host", schoolBase, "--home-page", schoolBase + "/"},
+      process_({program.empty() ? ORVIK_PLAYER : program, "--api-host", schoolBase, "--web-host", schoolBase,
+                "--home-page", schoolBase + "/"},
                PlayerEnvironment(sandbox, extra), sandbox.work(), output_) {}
 
 Json::Value Player::Ask(const std::string& request) {

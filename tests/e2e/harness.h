@@ -73,10 +73,11 @@ class Process {
   int status_ = -1;
 };
 
-// The demo school service on a free loopback port.
+// The demo school service on a free loopback port; `program` is the built
+// orvik-school unless named (an installed one).
 class School {
  public:
-  explicit School(const Sandbox& sandbox);
+  explicit School(const Sandbox& sandbox, const std::string& program = {});
   const std::string& base() const { return base_; }  // http://127.0.0.1:PORT
   void Stop() { process_.Stop(); }
   // Sets the service's faults (docs/service.md), a JSON object; "{}" clears them.
@@ -91,8 +92,11 @@ class School {
 // The client, started in the sandbox's working directory against `school`.
 class Player {
  public:
-  // `extra` adds variables to the player's environment.
-  Player(const Sandbox& sandbox, const std::string& schoolBase, const std::map<std::string, std::string>& extra = {});
+  // `extra` adds variables to the player's environment (a second player in
+  // the same sandbox needs a channel of its own, "ORVIK_AUTOMATION");
+  // `program` is the built orvik-player unless named (an installed one).
+  Player(const Sandbox& sandbox, const std::string& schoolBase, const std::map<std::string, std::string>& extra = {},
+         const std::string& program = {});
 
   // One automation request; its answer (an "error" member when it failed,
   // null when the channel gave none).
