@@ -4,7 +4,6 @@
 // own ("config.txt"), with settings the test gives.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <functional>
 #include <mutex>
