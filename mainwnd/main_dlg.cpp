@@ -21,6 +21,7 @@
 #include "mainwnd/page_panel.h"
 #include "player/control_bar.h"
 #include "player/media_window.h"
+#include "settings/config_panel.h"
 #include "store/download_tasks.h"
 #include "store/json_read.h"
 #include "store/lesson_record.h"
@@ -255,6 +256,9 @@ void CMainDlg::Notify(TNotifyUI& msg) {
     ShowPage(kDownloads);
   } else if (name == "kanguobtn") {
     ShowPage(kHistory);
+  } else if (name == "shezhi") {
+    ConfigPanel settings;
+    settings.ShowModalOver(GetHWND());
   } else if (name == "fankui") {
     CFeedbackPanel feedback;
     feedback.ShowModalOver(GetHWND());
