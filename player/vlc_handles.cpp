@@ -7,10 +7,11 @@
 namespace {
 
 // Each thread that allocates would otherwise get a malloc arena of its own,
-// up to eight per core, and an arena keeps what was freed at its top out of
-// malloc_trim's reach; libVLC's threads come and go with every player. Set
-// before libVLC starts any, the bound holds for all threads made later.
-constexpr int kMallocArenas = 2;
+// up to eight per core. libVLC's threads come and go with every player and
+// leave what they freed at the top of their arenas, where malloc_trim does
+// not reach; in the one main arena it does. Set before libVLC starts any
+// thread, the bound holds for all threads made later.
+constexpr int kMallocArenas = 1;
 
 VlcInstance MakeInstance() {
   mallopt(M_ARENA_MAX, kMallocArenas);
