@@ -1,50 +1,33 @@
 #pragma once
-// CEditUI: a one-line text box. It hosts a real native line edit over its
-// rectangle, so input methods, selection and the clipboard work as usual.
+// CEditUI: a one-line text box over a native line edit (CHostedTextUI). Return
+// sends "return"; in password mode the text shows as dots. UI thread only.
 
-#include <memory>
 #include <string>
 
-#include "ui/skin/label.h"
+#include "ui/skin/hosted_text.h"
 
-class CEditUI : public CLabelUI {
+class QLineEdit;
+
+class CEditUI : public CHostedTextUI {
  public:
   CEditUI();
-  ~CEditUI() override;
   const char* GetClass() const override;
 
-  std::string GetText() const override;
-  void SetText(const std::string& text) override;
+  // Masks the text on screen; the automation reads one "*" a character.
   void SetPasswordMode(bool password);
   bool IsPasswordMode() const { return m_bPassword; }
-  void SetMaxChar(int max);
-  int GetMaxChar() const { return m_iMaxChar; }
-  void SetReadOnly(bool readOnly);
-  bool IsReadOnly() const { return m_bReadOnly; }
-  void SetNativeBkColor(DWORD argb);
-
-  void SetPos(RECT rc, bool needInvalidate = true) override;
-  void SetVisible(bool visible = true) override;
-  void SetInternVisible(bool visible = true) override;
-  void SetEnabled(bool enabled = true) override;
-  void SetFocus() override;
-  void SetManager(CPaintManagerUI* manager, CControlUI* parent, bool init = true) override;
+  void SetText(const std::string& text) override;
+  void SetMaxChar(int max) override;
+  // "password" and the text boxes' attributes.
   void SetAttribute(const char* name, const char* value) override;
 
- protected:
-  void PaintText(PaintContext& ctx) override {}
-
  private:
-  struct Native;
-  // The native line edit exists while the control belongs to a window.
-  void CreateNative();
-  void DestroyNative();
-  // Places, shows or hides and styles the native line edit.
-  void UpdateNative();
+  QWidget* CreateWidget(QWidget& host) override;
+  void ConnectWidget(QObject& context) override;
+  std::string WidgetText() const override;
+  void ApplyReadOnly() override;
+  void ApplyTextStyle() override;
+  QLineEdit* LineEdit() const;
 
-  std::unique_ptr<Native> m_native;
   bool m_bPassword = false;
-  bool m_bReadOnly = false;
-  int m_iMaxChar = 255;
-  DWORD m_dwEditBkColor = 0;
 };
