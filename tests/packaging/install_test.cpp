@@ -35,14 +35,14 @@ std::set<std::string> FilesBelow(const fs::path& folder, const std::string& suff
   std::error_code failure;
   for (const auto& entry : fs::recursive_directory_iterator(folder, failure)) {
     const std::string name = entry.path().filename().string();
-    if (entry.is_regular_file() && name.size() >= suffix.size() && name.ends_with(suffix)) {
+    if (entry.is_regular_file() && name.ends_with(suffix)) {
       found.insert(fs::relative(entry.path(), folder).string());
     }
   }
   return found;
 }
 
-// The keys of the [Desktop Entry] group of a desktop file.
+// The keys of a desktop file of one group ([Desktop Entry]).
 std::map<std::string, std::string> DesktopEntry(const std::string& path) {
   std::map<std::string, std::string> keys;
   std::istringstream lines(ReadFile(path));
