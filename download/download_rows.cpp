@@ -127,17 +127,19 @@ int FindLessonSlot(CListUI& list, int start, const Json::Value& record) {
 }
 
 int FindChapterSlot(CListUI& list, int start, const Json::Value& record) {
-  const int order = OrderOf(record);
   const std::string classid = ReadText(record, "classid");
-  int slot = start;
-  for (int i = start; i < list.GetCount(); ++i) {
-    if (list.GetItemAt(i)->GetUserData().empty()) continue;
-    const std::optional<Json::Value> row = RecordOfRow(list, i);
-    if (!row) continue;
-    if (ReadText(*row, "classid") != classid || order < OrderOf(*row)) break;
-    slot = i + 1;
+  int i = start;
+  for (; i < list.GetCount(); ++i) {
+    const auto* row = dynamic_cast<const CContainerUI*>(list.GetItemAt(i));
+    if (row == nullptr) break;
+    if (row->GetUserData().empty()) {
+      if (row->FindSubControl("checkchapter") == nullptr) break;  // a class header or the empty row
+      continue;
+    }
+    const std::optional<Json::Value> lesson = RecordOfRow(list, i);
+    if (lesson && ReadText(*lesson, "classid") != classid) break;
   }
-  return slot;
+  return i;
 }
 
 int FindRowByCourse(CListUI& list, const std::string& courseid) {

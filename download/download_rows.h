@@ -34,9 +34,11 @@ CContainerUI* MakeEmptyRow();
 // order.
 int FindLessonSlot(CListUI& list, int start, const Json::Value& record);
 // Where a new chapter header for `record` goes among the rows from `start`
-// (the row after its class header): after the lesson rows of the same class
-// whose order is not greater than the record's, up to the first lesson row
-// of another class or of a greater order. Headers are passed over.
+// (the row after its class header): after every row of its class, so the
+// chapters already shown keep their lessons together (lesson orders start
+// again in every chapter, so they say nothing about where a chapter goes).
+// The class's rows end at the next class header, the empty row or a lesson
+// of another class.
 int FindChapterSlot(CListUI& list, int start, const Json::Value& record);
 // The index of the first lesson row of `courseid`; -1 when there is none.
 int FindRowByCourse(CListUI& list, const std::string& courseid);

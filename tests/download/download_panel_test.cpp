@@ -197,6 +197,16 @@ TEST_F(DownloadPanelTest, LessonsOfAChapterAreInAscendingOrderAndAnEqualOneGoesA
   }
 }
 
+TEST_F(DownloadPanelTest, EachChapterKeepsItsLessonsWhenOrdersStartAgainInEveryChapter) {
+  // A class downloaded in lesson order: two chapters of lessons 1 and 2.
+  for (const auto& [courseid, chapter, orders] :
+       {std::tuple{"11", "1", "1"}, {"12", "1", "2"}, {"21", "2", "1"}, {"22", "2", "2"}}) {
+    Finished(Lesson(courseid, "7", chapter, orders));
+  }
+  page_->ShowDownloadList(0);
+  EXPECT_EQ(Shown(), "<班7> [章1] 课11 课12 [章2] 课21 课22");
+}
+
 TEST_F(DownloadPanelTest, AClassWhoseFirstLessonComesLaterIsAbove) {
   Finished(Lesson("101", "7", "1", "1"));
   Finished(Lesson("201", "8", "2", "1"));

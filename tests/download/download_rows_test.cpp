@@ -70,19 +70,20 @@ TEST(DownloadRows, ALessonGoesAfterTheLessonsOfAnOrderNotGreaterThanItsOwn) {
   EXPECT_EQ(FindLessonSlot(rows.list(), 5, Lesson("9", "0")), 6);  // at the end of the list
 }
 
-TEST(DownloadRows, AChapterHeaderGoesAfterTheClassLessonsOfAnOrderNotGreater) {
+TEST(DownloadRows, ANewChapterGoesAfterEveryRowOfItsClass) {
   // Class 7's rows after its header: a chapter header, lessons 1 and 4, a
-  // chapter header, lesson 6; then a lesson of class 8.
+  // chapter header, lesson 6; then a lesson of class 8. Orders start again
+  // in every chapter and do not move a chapter.
   RowList rows({Json::Value(), Json::Value(), Lesson("a", "1"), Lesson("b", "4"), Json::Value(), Lesson("c", "6"),
                 Lesson("d", "2", "8")});
-  const struct {
-    const char* orders;
-    int slot;
-  } cases[] = {{"0", 1}, {"1", 3}, {"5", 4}, {"6", 6}, {"9", 6}};
-  for (const auto& c : cases) {
-    EXPECT_EQ(FindChapterSlot(rows.list(), 1, Lesson("9", c.orders)), c.slot) << c.orders;
+  for (const char* orders : {"0", "1", "5", "9"}) {
+    EXPECT_EQ(FindChapterSlot(rows.list(), 1, Lesson("9", orders)), 6) << orders;
   }
-  EXPECT_EQ(FindChapterSlot(rows.list(), 7, Lesson("9", "1")), 7);
+  EXPECT_EQ(FindChapterSlot(rows.list(), 7, Lesson("9", "1")), 7);  // at the end of the list
+  // The next class's header (a row with neither user data nor a chapter box) ends the class too.
+  CListUI& list = rows.list();
+  list.AddAt(MakeClassHeader(), 4);
+  EXPECT_EQ(FindChapterSlot(list, 1, Lesson("9", "1")), 4);
 }
 
 TEST(DownloadRows, ALessonsRowIsFoundByItsCourseId) {
