@@ -77,7 +77,8 @@ HttpFetcher::~HttpFetcher() { curl_multi_cleanup(multi_); }
 FetchEnd HttpFetcher::Fetch(const FetchRequest& request, FetchSink& sink) {
   const CurlEasy handle(curl_easy_init());
   if (!multi_ || !handle) return FetchEnd::Broken;
-  const CurlSlist headers(curl_slist_append(nullptr, ("If-Range: " + request.validator).c_str()));
+  const CurlSlist headers(request.offset > 0 ? curl_slist_append(nullptr, ("If-Range: " + request.validator).c_str())
+                                             : nullptr);
   FetchState state;
   state.handle = handle.get();
   state.sink = &sink;

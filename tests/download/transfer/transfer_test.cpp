@@ -113,7 +113,7 @@ TEST_F(TransferTest, ContinuesFromTheBytesOnDiskOnlyWhenTheyStillMatch) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     server_.Replace("a.mp4", lesson_);
-    StopPartWay("a.mp4", 256 * 1024);
+    ASSERT_NO_FATAL_FAILURE(StopPartWay("a.mp4", 256 * 1024));
     const auto held = HeldBytes();
     ASSERT_TRUE(held);
     ASSERT_GE(*held, 256 * 1024);
