@@ -48,18 +48,7 @@ CContainerUI* MakeLessonRow() {
       row, {"downloadBtn", "img/buttons/f_download_01.png", "img/buttons/f_download_02.png", "70", "30", "700,5,0,0"});
   AddFloatingButton(
       row, {"downloadedBtn", "img/buttons/c_complete.png", "img/buttons/c_complete.png", "79", "30", "695,5,0,0"});
-  auto* progress = new CProgressUI;
-  progress->SetName("progress0");
-  progress->SetBkImage("img/playbar/volume_on_mid.png");
-  progress->SetForeImage("img/playbar/d_download_mid.png");
-  progress->SetAttribute("width", "100");
-  progress->SetAttribute("height", "4");
-  progress->SetFloat(true);
-  progress->SetAttribute("pos", "680,18,0,0");
-  progress->SetAttribute("min", "0");
-  progress->SetAttribute("max", "100");
-  progress->SetAttribute("value", "0");
-  row->Add(progress);
+  AddDownloadProgress(row, "680,18,0,0");
   AddFloatingButton(
       row, {"goBtn", "img/buttons/icon16_play_01.png", "img/buttons/icon16_play_02.png", "16", "16", "848,12,0,0"});
   for (const char* hidden : {"downloadBtn", "downloadedBtn", "progress0"}) {

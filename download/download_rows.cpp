@@ -72,18 +72,7 @@ CContainerUI* MakeTaskRow() {
   state->SetAttribute("pos", "674,6,0,0");
   state->SetAttribute("width", "100");
   state->SetAttribute("height", "20");
-  auto* progress = new CProgressUI;
-  progress->SetName("progress0");
-  progress->SetBkImage("img/playbar/volume_on_mid.png");
-  progress->SetForeImage("img/playbar/d_download_mid.png");
-  progress->SetAttribute("width", "100");
-  progress->SetAttribute("height", "4");
-  progress->SetAttribute("min", "0");
-  progress->SetAttribute("max", "100");
-  progress->SetAttribute("value", "0");
-  progress->SetFloat(true);
-  progress->SetAttribute("pos", "648,28,0,0");
-  row->Add(progress);
+  AddDownloadProgress(row, "648,28,0,0");
   AddFloatingButton(row,
                     {"stopbtn", "img/buttons/d_stop_01.png", "img/buttons/d_stop_02.png", "16", "16", "792,12,0,0"});
   AddFloatingButton(row,

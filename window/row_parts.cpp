@@ -40,3 +40,19 @@ void AddFloatingButton(CContainerUI* row, const FloatingButton& b) {
   button->SetAttribute("pos", b.pos);
   row->Add(button);
 }
+
+CProgressUI* AddDownloadProgress(CContainerUI* row, const char* pos) {
+  auto* progress = new CProgressUI;
+  progress->SetName("progress0");
+  progress->SetBkImage("img/playbar/volume_on_mid.png");
+  progress->SetForeImage("img/playbar/d_download_mid.png");
+  progress->SetAttribute("width", "100");
+  progress->SetAttribute("height", "4");
+  progress->SetAttribute("min", "0");
+  progress->SetAttribute("max", "100");
+  progress->SetAttribute("value", "0");
+  progress->SetFloat(true);
+  progress->SetAttribute("pos", pos);
+  row->Add(progress);
+  return progress;
+}

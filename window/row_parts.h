@@ -14,6 +14,10 @@ CLabelUI* AddLabel(CContainerUI* row, const char* name, DWORD textColor, RECT pa
 // A 15x15 check box of the lesson lists ("check0", "checkchapter").
 CCheckBoxUI* AddCheckBox(CContainerUI* row, const char* name);
 
+// The 100x4 download progress bar "progress0" (0 to 100, at 0), placed by
+// "pos" on the row.
+CProgressUI* AddDownloadProgress(CContainerUI* row, const char* pos);
+
 // A button placed by "pos" on the row, drawn by its images only.
 struct FloatingButton {
   const char* name;
