@@ -6,14 +6,16 @@
 
 namespace {
 
-// How often the written bytes are flushed and recorded. A kill loses at most
-// this much of what is on disk; flushing more often costs a journal commit
-// each time, which shows in the CPU a gigabyte takes.
-constexpr std::int64_t kSaveEveryBytes = 16 << 20;
+// How often the written bytes are handed to the flush thread to be flushed
+// and recorded. Flushing more often costs a journal commit each time, which
+// shows in the CPU a gigabyte takes.
+constexpr std::int64_t kSaveEveryBytes = 32 << 20;
 constexpr auto kSaveEvery = std::chrono::seconds(1);
-// Past this many bytes not yet flushed the transfer waits for the disk, so
-// that a kill loses little and a stop, which flushes them, never waits long.
-constexpr std::int64_t kMaxUnflushedBytes = 2 * kSaveEveryBytes;
+// Past this many bytes not yet flushed the transfer waits for the disk: a
+// kill loses at most about this much of what is on disk, and a stop, which
+// flushes them, never waits long. Less would bind parallel downloads to the
+// disk's speed.
+constexpr std::int64_t kMaxUnflushedBytes = 4 * kSaveEveryBytes;
 
 }  // namespace
 
