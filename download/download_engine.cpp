@@ -2,12 +2,10 @@
 
 #include <cstdio>
 #include <exception>
-#include <fstream>
-#include <iterator>
 #include <mutex>
 #include <optional>
 
-#include "download/transfer/side_files.h"
+#include "download/transfer/target_file.h"
 #include "store/app_session.h"
 #include "store/download_documents.h"
 #include "store/download_tasks.h"
@@ -34,28 +32,6 @@ TaskList::iterator FindTask(TaskList& tasks, const std::string& courseid) {
 void KeepSizes(Json::Value& task, const TransferReport& report) {
   task["currentsize"] = std::to_string(report.received);
   task["totalsize"] = std::to_string(report.total);
-}
-
-std::optional<std::string> ReadSideFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return std::nullopt;
-  std::string text;
-  text.resize(kMaxSideFileBytes + 1);
-  file.read(text.data(), static_cast<std::streamsize>(text.size()));
-  text.resize(static_cast<size_t>(file.gcount()));
-  if (text.size() > kMaxSideFileBytes) return std::nullopt;
-  return text;
-}
-
-// The bytes of the unfinished file `path` that the transfer component has on
-// disk from its start, and the file's size in all, from its side files.
-std::optional<TransferReport> BytesOnDisk(const std::string& path) {
-  const std::optional<std::string> originText = ReadSideFile(path + ".dl.cfg");
-  const std::optional<TransferOrigin> origin = originText ? ParseOrigin(*originText) : std::nullopt;
-  if (!origin) return std::nullopt;
-  const std::optional<std::string> rangesText = ReadSideFile(path + ".dl.ranges");
-  const std::optional<ByteRanges> ranges = rangesText ? ParseRanges(*rangesText, origin->total) : std::nullopt;
-  return TransferReport{origin->total, ranges ? HeldFromStart(*ranges) : 0, 0};
 }
 
 }  // namespace
@@ -244,10 +220,11 @@ void DownloadEngine::StopAndSaveDownloads() {
   StopAllTransfers();
   if (session_.downloadingArr.isArray()) {
     for (Json::Value& record : session_.downloadingArr) {
-      const std::optional<TransferReport> onDisk = BytesOnDisk(ReadString(record, "saveas"));
-      if (!onDisk) continue;
-      KeepSizes(record, *onDisk);
-      UpdateDownloadingSizes(session_, record, onDisk->received, onDisk->total);
+      const std::optional<HeldBytes> held = ReadHeldBytes(ReadString(record, "saveas"));
+      if (!held) continue;
+      const TransferReport onDisk{held->origin.total, held->fromStart, 0};
+      KeepSizes(record, onDisk);
+      UpdateDownloadingSizes(session_, record, onDisk.received, onDisk.total);
     }
   }
   SaveDownloading(session_);
@@ -314,7 +291,7 @@ void DownloadEngine::DeleteLessonFiles(const std::string& courseid) {
     if (!IsPositiveDecimalInt(courseid) || session_.userFolder.empty()) return;
     path = session_.userFolder + courseid;
   }
-  for (const char* suffix : {"", ".dl.cfg", ".dl.ranges"}) std::remove((path + suffix).c_str());
+  for (const char* suffix : {"", kOriginSuffix, kRangesSuffix}) std::remove((path + suffix).c_str());
 }
 
 size_t DownloadEngine::TransferCount() {

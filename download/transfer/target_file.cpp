@@ -27,6 +27,21 @@ bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 ||
 
 }  // namespace
 
+std::optional<HeldBytes> ReadHeldBytes(const std::string& path) {
+  const auto originText = ReadSideFile(path + kOriginSuffix);
+  const auto rangesText = ReadSideFile(path + kRangesSuffix);
+  if (!originText || !rangesText) return std::nullopt;
+  const auto origin = ParseOrigin(*originText);
+  if (!origin) return std::nullopt;
+  const auto ranges = ParseRanges(*rangesText, origin->total);
+  struct stat info {};
+  if (!ranges || ::stat(path.c_str(), &info) != 0) return std::nullopt;
+  const std::int64_t held = HeldFromStart(*ranges);
+  // A file shorter than its ranges, or longer than the whole, was changed by someone else.
+  if (info.st_size < held || info.st_size > origin->total) return std::nullopt;
+  return HeldBytes{*origin, held};
+}
+
 TargetFile::TargetFile(std::string path) : path_(std::move(path)) {}
 
 bool TargetFile::Open() {
@@ -35,18 +50,9 @@ bool TargetFile::Open() {
 }
 
 std::optional<HeldBytes> TargetFile::FindHeldBytes(const std::string& url) const {
-  const auto originText = ReadSideFile(OriginPath());
-  const auto rangesText = ReadSideFile(RangesPath());
-  if (!originText || !rangesText) return std::nullopt;
-  const auto origin = ParseOrigin(*originText);
-  if (!origin || origin->url != url) return std::nullopt;
-  const auto ranges = ParseRanges(*rangesText, origin->total);
-  struct stat info {};
-  if (!ranges || ::fstat(fd_.get(), &info) != 0) return std::nullopt;
-  const std::int64_t held = HeldFromStart(*ranges);
-  // A file shorter than its ranges, or longer than the whole, was changed by someone else.
-  if (info.st_size < held || info.st_size > origin->total) return std::nullopt;
-  return HeldBytes{*origin, held};
+  std::optional<HeldBytes> held = ReadHeldBytes(path_);
+  if (!held || held->origin.url != url) return std::nullopt;
+  return held;
 }
 
 bool TargetFile::StartOver(const TransferOrigin& origin) {

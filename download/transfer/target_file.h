@@ -20,6 +20,14 @@ struct HeldBytes {
   std::int64_t fromStart = 0;  // bytes from the start of the file, flushed
 };
 
+inline constexpr const char* kOriginSuffix = ".dl.cfg";
+inline constexpr const char* kRangesSuffix = ".dl.ranges";
+
+// What the side files of the file `path` say an earlier transfer left on
+// disk, checked against the file's size; nullopt when they are missing,
+// unreadable or do not match the file. Any thread.
+std::optional<HeldBytes> ReadHeldBytes(const std::string& path);
+
 class TargetFile {
  public:
   explicit TargetFile(std::string path);
@@ -45,8 +53,8 @@ class TargetFile {
   void Close();
 
  private:
-  std::string OriginPath() const { return path_ + ".dl.cfg"; }
-  std::string RangesPath() const { return path_ + ".dl.ranges"; }
+  std::string OriginPath() const { return path_ + kOriginSuffix; }
+  std::string RangesPath() const { return path_ + kRangesSuffix; }
 
   std::string path_;
   UniqueFd fd_;
