@@ -194,7 +194,9 @@ TEST_F(DownloadRequestTest, ALessonThatMayNotBeDownloadedGetsOneNoticeAndIsNotAs
   const Json::Value log = sandbox_.service().service().log().Entries();
   ASSERT_EQ(PermissionRequests(), 1);
   for (const Json::Value& entry : log) {
-    if (entry["path"] == "/study/downlog") EXPECT_EQ(entry["params"]["dcourseid"], "904");
+    if (entry["path"] == "/study/downlog") {
+      EXPECT_EQ(entry["params"]["dcourseid"], "904");
+    }
   }
   EXPECT_EQ(States({"903", "907", "904"}, "21"), "003");
 }
