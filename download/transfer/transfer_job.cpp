@@ -7,14 +7,14 @@
 namespace {
 
 // How often the written bytes are handed to the flush thread to be flushed
-// and recorded. Flushing more often costs a journal commit each time, which
-// shows in the CPU a gigabyte takes.
-constexpr std::int64_t kSaveEveryBytes = 32 << 20;
+// and recorded. Each step costs a few journal commits on that thread; 4 MB
+// keeps what a kill loses of the bytes on disk to a few percent while a
+// gigabyte still arrives as fast as from curl (orvik-bench-transfer).
+constexpr std::int64_t kSaveEveryBytes = 4 << 20;
 constexpr auto kSaveEvery = std::chrono::seconds(1);
 // Past this many bytes not yet flushed the transfer waits for the disk: a
 // kill loses at most about this much of what is on disk, and a stop, which
-// flushes them, never waits long. Less would bind parallel downloads to the
-// disk's speed.
+// flushes them, never waits long.
 constexpr std::int64_t kMaxUnflushedBytes = 4 * kSaveEveryBytes;
 
 }  // namespace
