@@ -10,6 +10,8 @@
 //   - one 1 GiB download to disk: throughput against curl's;
 //   - four parallel 256 MiB downloads (one process with four transfers
 //     against four curls): throughput;
+//   - both also against curl with its files flushed to disk when it ends, as
+//     a transfer's are before it reports completion;
 //   - CPU seconds per GiB of the 1 GiB download against curl's;
 //   - resume after kill -9 of a child at a random moment of the 1 GiB
 //     download, N trials: files reported complete that differ from the
@@ -132,6 +134,7 @@ class TempFolder {
 
 struct Run {
   double seconds = 0;
+  double flushedSeconds = 0;  // curl: until its files were also flushed to disk, as ours are
   double cpuSeconds = 0;
   bool ok = false;
   bool killed = false;  // ended by a signal
@@ -216,6 +219,12 @@ Run FetchWithCurl(const Jobs& jobs) {
   run.ok = true;
   for (Child& child : children) run.ok = Wait(child, run) && run.ok;
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  for (const auto& job : jobs) {
+    const int fd = ::open(job.second.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 && ::fdatasync(fd) != 0) run.ok = false;
+    if (fd >= 0) ::close(fd);
+  }
+  run.flushedSeconds = std::chrono::duration<double>(Clock::now() - start).count();
   return run;
 }
 
@@ -258,21 +267,23 @@ double Median(std::vector<double> values) {
 }
 
 struct Comparison {
-  double ours = 0;     // median seconds
-  double curl = 0;     // median seconds
-  double oursCpu = 0;  // median CPU seconds
+  double ours = 0;         // median seconds
+  double curl = 0;         // median seconds
+  double curlFlushed = 0;  // median seconds until curl's files were flushed
+  double oursCpu = 0;      // median CPU seconds
   double curlCpu = 0;
   bool ok = true;
 };
 
 // Alternates curl and the transfer component `rounds` times on the same jobs.
 Comparison Compare(const std::string& self, int rounds, const Jobs& jobs, const std::string& source) {
-  std::vector<double> ours, curl, oursCpu, curlCpu;
+  std::vector<double> ours, curl, curlFlushed, oursCpu, curlCpu;
   Comparison result;
   for (int round = 0; round < rounds; ++round) {
     const Run byCurl = FetchWithCurl(jobs);
     const Run byUs = FetchWithTransfers(self, jobs);
     curl.push_back(byCurl.seconds);
+    curlFlushed.push_back(byCurl.flushedSeconds);
     curlCpu.push_back(byCurl.cpuSeconds);
     ours.push_back(byUs.seconds);
     oursCpu.push_back(byUs.cpuSeconds);
@@ -281,10 +292,17 @@ Comparison Compare(const std::string& self, int rounds, const Jobs& jobs, const 
   }
   result.ours = Median(ours);
   result.curl = Median(curl);
+  result.curlFlushed = Median(curlFlushed);
   result.oursCpu = Median(oursCpu);
   result.curlCpu = Median(curlCpu);
   for (const auto& job : jobs) RemoveDownload(job.second);
   return result;
+}
+
+// A completion counts only once the file is on disk; curl stops at the page
+// cache. The same comparison with curl's files flushed when it ends.
+void PrintAgainstFlushedCurl(const Comparison& comparison) {
+  std::printf("  against curl with its files then flushed to disk: %.3fx\n", comparison.curlFlushed / comparison.ours);
 }
 
 struct ResumeFigures {
@@ -377,6 +395,7 @@ int main(int argc, char** argv) {
   std::printf("one %.0f MiB download: %.0f MB/s against curl's %.0f MB/s: %.3fx (goal >= 0.95)%s\n",
               bigBytes / double(kMiB), bigBytes / single.ours / 1e6, bigBytes / single.curl / 1e6,
               single.curl / single.ours, single.ok ? "" : "  [A DOWNLOAD FAILED OR DIFFERS]");
+  PrintAgainstFlushedCurl(single);
   std::printf("CPU seconds per GiB: %.3f against curl's %.3f: %.3fx (goal <= 1.2)\n", single.oursCpu / bigGiB,
               single.curlCpu / bigGiB, single.oursCpu / single.curlCpu);
 
@@ -386,6 +405,7 @@ int main(int argc, char** argv) {
   std::printf("four parallel %.0f MiB downloads: %.0f MB/s against four curls' %.0f MB/s: %.3fx (goal >= 0.95)%s\n",
               partBytes / double(kMiB), 4 * partBytes / four.ours / 1e6, 4 * partBytes / four.curl / 1e6,
               four.curl / four.ours, four.ok ? "" : "  [A DOWNLOAD FAILED OR DIFFERS]");
+  PrintAgainstFlushedCurl(four);
   std::printf("  CPU seconds per GiB: %.3f against curl's %.3f: %.3fx\n", four.oursCpu / (4 * partBytes / kGiB),
               four.curlCpu / (4 * partBytes / kGiB), four.oursCpu / four.curlCpu);
 
