@@ -149,7 +149,6 @@ void DownloadEngine::StartTransferOf(const std::shared_ptr<Json::Value>& task) {
   const HWND notifyWindow = notifyWindow_;
   if (!StartWorkerThread([this, task, token, notifyWindow] { RunStart(task, token, notifyWindow); })) {
     startTokens_.erase(courseid);
-    transferHandles_[courseid] = 0;
   }
 }
 

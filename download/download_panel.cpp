@@ -37,26 +37,13 @@ void SetLabel(CContainerUI* row, const char* name, const std::string& text) {
   if (CControlUI* label = row->FindSubControl(name)) label->SetText(text);
 }
 
-bool HasBox(const CControlUI* row, const char* box) {
-  const auto* container = dynamic_cast<const CContainerUI*>(row);
-  return container != nullptr && container->FindSubControl(box) != nullptr;
-}
-
 // Whether `document` has classid -> chapterid -> courseid of the record.
 bool HasLesson(const Json::Value& document, const Json::Value& record) {
-  const Json::Value* level = &document;
-  for (const char* key : {"classid", "chapterid", "courseid"}) {
-    const std::string id = ReadText(record, key);
-    level = level->isObject() ? level->find(id.data(), id.data() + id.size()) : nullptr;
-    if (level == nullptr || level->isNull()) return false;
-  }
-  return true;
+  return FindLessonEntry(document, ReadText(record, "classid"), ReadText(record, "chapterid"),
+                         ReadText(record, "courseid")) != nullptr;
 }
 
-int StateOf(const Json::Value& record) {
-  return LessonDownloadState(AppSession::Instance(), ReadText(record, "courseid"), ReadText(record, "chapterid"),
-                             ReadText(record, "classid"));
-}
+int StateOf(const Json::Value& record) { return RecordDownloadState(AppSession::Instance(), record); }
 
 std::optional<Json::Value> RecordOfRow(const CControlUI* row) {
   if (row == nullptr) return std::nullopt;
@@ -225,11 +212,11 @@ void CDownloadPanel::RemoveEmptyHeadersAbove(CListUI& list, int index) {
                        [row](const auto& entry) { return entry.second == row; });
   };
   CControlUI* above = list.GetItemAt(index - 1);
-  if (above == nullptr || !HasBox(above, "checkchapter") || IsLessonRow(list.GetItemAt(index))) return;
+  if (above == nullptr || !HasRowBox(above, "checkchapter") || IsLessonRow(list.GetItemAt(index))) return;
   forget(m_chapterHeaderIndex, above);
   list.RemoveAt(--index);
   above = list.GetItemAt(index - 1);
-  if (above == nullptr || !isClassHeader(above) || HasBox(list.GetItemAt(index), "checkchapter")) return;
+  if (above == nullptr || !isClassHeader(above) || HasRowBox(list.GetItemAt(index), "checkchapter")) return;
   forget(m_classHeaderIndex, above);
   list.RemoveAt(index - 1);
 }

@@ -27,10 +27,7 @@ constexpr MachineAddress kNoAdapterAddress = {1, 1, 1, 1, 1, 1};
 
 bool IsDownloadable(const Json::Value& record) { return ReadText(record, "downtf") != "0"; }
 
-int StateOf(const Json::Value& record) {
-  return LessonDownloadState(AppSession::Instance(), ReadText(record, "courseid"), ReadText(record, "chapterid"),
-                             ReadText(record, "classid"));
-}
+int StateOf(const Json::Value& record) { return RecordDownloadState(AppSession::Instance(), record); }
 
 // Shows a notice of type Notice over `owner` and waits until it is closed.
 template <class Notice>

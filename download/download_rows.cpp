@@ -6,6 +6,7 @@
 
 #include "store/json_read.h"
 #include "store/lesson_record.h"
+#include "window/lesson_rows.h"
 #include "window/row_parts.h"
 
 namespace {
@@ -119,10 +120,9 @@ int FindChapterSlot(CListUI& list, int start, const Json::Value& record) {
   const std::string classid = ReadText(record, "classid");
   int i = start;
   for (; i < list.GetCount(); ++i) {
-    const auto* row = dynamic_cast<const CContainerUI*>(list.GetItemAt(i));
-    if (row == nullptr) break;
+    const CControlUI* row = list.GetItemAt(i);
     if (row->GetUserData().empty()) {
-      if (row->FindSubControl("checkchapter") == nullptr) break;  // a class header or the empty row
+      if (!HasRowBox(row, "checkchapter")) break;  // a class header or the empty row
       continue;
     }
     const std::optional<Json::Value> lesson = RecordOfRow(list, i);

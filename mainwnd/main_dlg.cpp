@@ -22,7 +22,6 @@
 #include "player/control_bar.h"
 #include "player/media_window.h"
 #include "settings/config_panel.h"
-#include "store/download_tasks.h"
 #include "store/json_read.h"
 #include "store/lesson_record.h"
 #include "store/settings_keys.h"
@@ -377,18 +376,10 @@ void CMainDlg::DownloadLesson(const Json::Value* record, LPARAM owner) {
 }
 
 void CMainDlg::PauseDownloads(const Json::Value& records) {
-  AppSession& session = AppSession::Instance();
+  // Only waiting and running lessons are listed; the engine refreshes their rows.
   DownloadEngine& engine = DownloadEngine::Instance();
-  std::lock_guard lock(session.taskLock);
-  for (const Json::Value& record : records) {
-    const std::string courseid = ReadText(record, "courseid");
-    const std::string chapterid = ReadText(record, "chapterid");
-    const std::string classid = ReadText(record, "classid");
-    const int state = LessonDownloadState(session, courseid, chapterid, classid);
-    if (state < kTaskPaused || state > kTaskRunning) continue;
-    engine.PauseTask(record);
-    if (m_classDetailPanel) m_classDetailPanel->RefreshLessonRow(courseid, chapterid, classid);
-  }
+  std::lock_guard lock(AppSession::Instance().taskLock);
+  for (const Json::Value& record : records) engine.PauseTask(record);
   engine.BalanceTasks();
 }
 

@@ -19,14 +19,6 @@ const Json::Value* FindKey(const Json::Value& owner, const std::string& key) {
   return member != nullptr && !member->isNull() ? member : nullptr;
 }
 
-// The entry document[classid][chapterid][courseid], or nullptr.
-const Json::Value* FindLesson(const Json::Value& document, const std::string& classid, const std::string& chapterid,
-                              const std::string& courseid) {
-  const Json::Value* chapters = FindKey(document, classid);
-  const Json::Value* lessons = chapters != nullptr ? FindKey(*chapters, chapterid) : nullptr;
-  return lessons != nullptr ? FindKey(*lessons, courseid) : nullptr;
-}
-
 bool HasTask(const std::deque<std::shared_ptr<Json::Value>>& tasks, const std::string& courseid) {
   for (const auto& task : tasks) {
     if (task == nullptr) continue;
@@ -48,6 +40,13 @@ std::optional<int64_t> SizeOf(const Json::Value& entry, const char* key) {
 
 }  // namespace
 
+const Json::Value* FindLessonEntry(const Json::Value& document, const std::string& classid,
+                                   const std::string& chapterid, const std::string& courseid) {
+  const Json::Value* chapters = FindKey(document, classid);
+  const Json::Value* lessons = chapters != nullptr ? FindKey(*chapters, chapterid) : nullptr;
+  return lessons != nullptr ? FindKey(*lessons, courseid) : nullptr;
+}
+
 int DownloadPercentOf(int64_t current, int64_t total) {
   if (total == 0) return 0;
   // 128 bits: current * 100 of any 64-bit size, and the quotient, fit without overflow.
@@ -59,11 +58,16 @@ int DownloadPercentOf(int64_t current, int64_t total) {
 int LessonDownloadState(AppSession& session, const std::string& courseid, const std::string& chapterid,
                         const std::string& classid) {
   std::lock_guard lock(session.taskLock);
-  if (FindLesson(session.downloadedDoc, classid, chapterid, courseid) != nullptr) return kTaskDownloaded;
+  if (FindLessonEntry(session.downloadedDoc, classid, chapterid, courseid) != nullptr) return kTaskDownloaded;
   if (HasTask(session.runningTasks, courseid)) return kTaskRunning;
   if (HasTask(session.waitingTasks, courseid)) return kTaskWaiting;
-  if (FindLesson(session.downloadingDoc, classid, chapterid, courseid) != nullptr) return kTaskPaused;
+  if (FindLessonEntry(session.downloadingDoc, classid, chapterid, courseid) != nullptr) return kTaskPaused;
   return kTaskNone;
+}
+
+int RecordDownloadState(AppSession& session, const Json::Value& record) {
+  return LessonDownloadState(session, ReadText(record, "courseid"), ReadText(record, "chapterid"),
+                             ReadText(record, "classid"));
 }
 
 std::optional<int> DownloadPercent(AppSession& session, const std::string& courseid, const std::string& chapterid,
@@ -71,7 +75,7 @@ std::optional<int> DownloadPercent(AppSession& session, const std::string& cours
   std::optional<int64_t> current, total;
   {
     std::lock_guard lock(session.taskLock);
-    const Json::Value* entry = FindLesson(session.downloadingDoc, classid, chapterid, courseid);
+    const Json::Value* entry = FindLessonEntry(session.downloadingDoc, classid, chapterid, courseid);
     if (entry == nullptr) return std::nullopt;
     current = SizeOf(*entry, "currentsize");
     total = SizeOf(*entry, "totalsize");
@@ -83,7 +87,7 @@ std::optional<int> DownloadPercent(AppSession& session, const std::string& cours
 std::optional<std::string> DownloadedFile(AppSession& session, const std::string& courseid,
                                           const std::string& chapterid, const std::string& classid) {
   std::lock_guard lock(session.taskLock);
-  const Json::Value* entry = FindLesson(session.downloadedDoc, classid, chapterid, courseid);
+  const Json::Value* entry = FindLessonEntry(session.downloadedDoc, classid, chapterid, courseid);
   if (entry == nullptr) return std::nullopt;
   std::string path = ReadString(*entry, "saveas");
   if (path.empty()) return std::nullopt;

@@ -10,6 +10,8 @@
 #include <optional>
 #include <string>
 
+#include <json/value.h>
+
 class AppSession;
 
 // A lesson's download state, in the order the pages rank them.
@@ -31,9 +33,18 @@ enum TaskState : int {
 int LessonDownloadState(AppSession& session, const std::string& courseid, const std::string& chapterid,
                         const std::string& classid);
 
+// The entry document[classid][chapterid][courseid] of a download document,
+// or nullptr; a null member counts as missing. The caller holds taskLock.
+const Json::Value* FindLessonEntry(const Json::Value& document, const std::string& classid,
+                                   const std::string& chapterid, const std::string& courseid);
+
 // current * 100 / total, truncated and clamped to 0..100, without overflow
 // for any 64-bit sizes; 0 when the total is 0.
 int DownloadPercentOf(std::int64_t current, std::int64_t total);
+
+// LessonDownloadState of the lesson of a lesson record (its "courseid",
+// "chapterid" and "classid" read as text).
+int RecordDownloadState(AppSession& session, const Json::Value& record);
 
 // The percentage downloaded of that lesson, from "currentsize" and
 // "totalsize" of its entry in downloadingDoc: current * 100 / total,

@@ -11,10 +11,12 @@ const CContainerUI* AsRow(const CControlUI* row) { return dynamic_cast<const CCo
 
 }  // namespace
 
-bool IsLessonRow(const CControlUI* row) {
+bool HasRowBox(const CControlUI* row, const char* box) {
   const CContainerUI* container = AsRow(row);
-  return container != nullptr && container->FindSubControl("check0") != nullptr;
+  return container != nullptr && container->FindSubControl(box) != nullptr;
 }
+
+bool IsLessonRow(const CControlUI* row) { return HasRowBox(row, "check0"); }
 
 bool IsRowChecked(const CControlUI* row, const char* box) {
   const CContainerUI* container = AsRow(row);

@@ -13,6 +13,8 @@
 class CControlUI;
 class CListUI;
 
+// Whether `row` has a box named `box` ("check0", "checkchapter").
+bool HasRowBox(const CControlUI* row, const char* box);
 // Whether `row` is a lesson row (it has a "check0" box).
 bool IsLessonRow(const CControlUI* row);
 // Whether `row` has a box named `box` and it is checked.

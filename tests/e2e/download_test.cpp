@@ -22,10 +22,7 @@ const std::string kServedFile = std::string(ORVIK_SCHOOL_MEDIA) + "long-1.mp4";
 
 // The downloaded file of a lesson in the player's data folders; empty when none.
 std::string DownloadedFile(const Sandbox& sandbox, const std::string& name) {
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(sandbox.home())) {
-    if (entry.is_regular_file() && entry.path().filename() == name) return entry.path().string();
-  }
-  return {};
+  return FindFileNamed(sandbox.home(), name);
 }
 
 void OpenClass3011(Player& player) {

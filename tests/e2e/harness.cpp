@@ -112,6 +112,14 @@ std::vector<std::string> Sandbox::FilesContaining(const std::string& text) const
   return found;
 }
 
+std::string FindFileNamed(const std::string& folder, const std::string& name) {
+  std::error_code failure;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, failure)) {
+    if (entry.is_regular_file() && entry.path().filename() == name) return entry.path().string();
+  }
+  return {};
+}
+
 Process::Process(const std::vector<std::string>& argv, const std::map<std::string, std::string>& environment,
                  const std::string& folder, const std::string& output) {
   std::map<std::string, std::string> variables = ParentEnvironment();

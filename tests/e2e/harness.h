@@ -52,6 +52,9 @@ class Sandbox {
 };
 
 std::string ReadFile(const std::string& path);
+// The path of a file named `name` anywhere under `folder`; empty when there
+// is none or no such folder.
+std::string FindFileNamed(const std::string& folder, const std::string& name);
 
 // A child process, ended (by its id) when the object goes.
 class Process {

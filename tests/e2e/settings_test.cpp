@@ -23,13 +23,7 @@ void OpenSettings(Player& player) {
 }
 
 // Whether a file of that name lies anywhere under `folder`.
-bool HoldsFile(const std::string& folder, const std::string& name) {
-  if (!std::filesystem::is_directory(folder)) return false;
-  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    if (entry.is_regular_file() && entry.path().filename() == name) return true;
-  }
-  return false;
-}
+bool HoldsFile(const std::string& folder, const std::string& name) { return !FindFileNamed(folder, name).empty(); }
 
 TEST(EndToEnd, SettingsChosenInTheWindowAreKeptInConfigTxt) {
   Sandbox sandbox;
