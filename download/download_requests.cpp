@@ -63,10 +63,12 @@ void RunCheckedRequest(const Json::Value& records, HWND panel, HWND mainWindow, 
                        SessionTicket ticket) {
   std::optional<bool> permitted;  // asked once, for the first lesson that needs it
   bool daysShown = false, failShown = false, confirmPosted = false;
-  // The lessons entered by this request are written together when it ends.
-  const DownloadingWriteBatch batch(AppSession::Instance());
+  // The lessons entered one after the other are written together; never
+  // held while a notice waits for the student.
+  std::optional<DownloadingWriteBatch> batch;
   for (const Json::Value& record : records) {
     if (fromClassPage && !IsDownloadable(record)) {
+      batch.reset();
       if (!daysShown) ShowNotice<CDays7>(panel, ticket);
       daysShown = true;
       continue;
@@ -79,6 +81,7 @@ void RunCheckedRequest(const Json::Value& records, HWND panel, HWND mainWindow, 
       failShown = true;
       continue;
     }
+    if (!batch) batch.emplace(AppSession::Instance());
     const std::optional<int> before = QueueLesson(record, true, ticket);
     if (!before) return;
     if (fromClassPage && *before == kTaskNone && !confirmPosted) {

@@ -18,6 +18,8 @@ void AppSession::EmptyUserDocuments() {
   for (Json::Value* document : {&downloadedDoc, &downloadedArr, &downloadingDoc, &downloadingArr, &historyDoc}) {
     *document = Json::Value();
   }
+  // Emptied documents are never due to be written over the files.
+  downloadingWriteDue = false;
 }
 
 void AppSession::SetUserFolder(std::string folder) {

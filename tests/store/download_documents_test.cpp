@@ -134,3 +134,21 @@ TEST_F(DownloadDocumentsTest, ABatchWritesTheUnfinishedPairOnceWhenTheLastOneEnd
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DownloadDocumentsTest, ABatchEndingAfterTheDocumentsWereEmptiedWritesNothing) {
+  AddDownloading(session_, Lesson("7", "40", "52"));
+  {
+    const DownloadingWriteBatch batch(session_);
+    AddDownloading(session_, Lesson("7", "40", "53"));
+    SaveDownloading(session_);                          // the way out of a session writes at once
+    AddDownloading(session_, Lesson("7", "40", "54"));  // a request still running then
+    session_.EmptyUserDocuments();
+  }
+  // The files keep the session's lessons; the emptied memory is not written over them.
+  EXPECT_EQ(FileOf(folder_ / "downloadingarr").size(), 2u);
+  EXPECT_TRUE(FileOf(folder_ / "downloading")["7"]["40"].isMember("53"));
+}
+
+}  // namespace
