@@ -21,4 +21,13 @@ if(ORVIK_SANITIZE)
   target_link_options(orvik_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+option(ORVIK_TSAN "Build with ThreadSanitizer (not with ORVIK_SANITIZE)" OFF)
+if(ORVIK_TSAN)
+  if(ORVIK_SANITIZE)
+    message(FATAL_ERROR "ORVIK_TSAN and ORVIK_SANITIZE cannot be combined")
+  endif()
+  target_compile_options(orvik_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(orvik_options INTERFACE -fsanitize=thread)
+endif()
+
 target_include_directories(orvik_options INTERFACE ${PROJECT_SOURCE_DIR})

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the client and the tests need.
 # Only what is missing is installed; needs root (or sudo) when something is.
+# Packages named as arguments are added to the list (the extra tools of a
+# check, such as clang for the fuzzers).
 set -euo pipefail
 
 packages=(
@@ -21,6 +23,7 @@ packages=(
   locales                           # the GBK locale that the encoding test builds
   xvfb xauth xdotool                # end-to-end tests in a virtual X server
   desktop-file-utils                # the installed desktop entry checked by its validator
+  "$@"
 )
 
 missing=()
