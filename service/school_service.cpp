@@ -7,6 +7,8 @@
 #include <json/reader.h>
 #include <json/writer.h>
 
+#include "service/connection_reset.h"
+
 struct SchoolService::Reply {
   int status = 200;
   std::shared_ptr<const std::string> body = std::make_shared<const std::string>();
@@ -163,17 +165,41 @@ void SchoolService::Route(const char* method, const char* pattern, Answer answer
     const FaultPlan plan = faults_.Take(request.path);
     if (plan.delayMs > 0 && !faults_.Pause(plan.delayMs)) return;
     if (plan.hang) faults_.Hang();
+    if (plan.reset && ResetConnection(port_, request.remote_port)) return;
     Reply reply = (this->*answer)(request);
-    if (plan.status) reply = TextReply(plan.status, "服务暂时不可用");
-    if (plan.malformed && reply.json) {
-      reply.body = std::make_shared<const std::string>(reply.body->substr(0, reply.body->size() / 2));
-    }
+    Spoil(reply, plan);
     Send(request, response, std::move(reply), plan);
   };
   if (std::string_view(method) == "POST") {
     server_.Post(pattern, handler);
   } else {
     server_.Get(pattern, handler);
+  }
+}
+
+void SchoolService::Spoil(Reply& reply, const FaultPlan& plan) const {
+  if (plan.status) reply = TextReply(plan.status, "服务暂时不可用");
+  const auto replace = [&reply](std::string body) {
+    reply.body = std::make_shared<const std::string>(std::move(body));
+  };
+  if (plan.malformed && reply.json) replace(reply.body->substr(0, reply.body->size() / 2));
+  if (plan.wrongTypes > 0 && reply.json) {
+    Json::Value answer;
+    Json::CharReaderBuilder builder;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    const std::string& body = *reply.body;
+    if (reader->parse(body.data(), body.data() + body.size(), &answer, nullptr)) {
+      replace(JsonText(WrongTypes(answer, plan.wrongTypes)));
+    }
+  }
+  if (plan.garbage) replace(GarbageBytes(std::max<size_t>(reply.body->size(), 64)));
+  if (plan.emptyBody) replace({});
+  if (plan.bodyBytes > static_cast<long>(reply.body->size())) {
+    replace(*reply.body + std::string(plan.bodyBytes - reply.body->size(), ' '));
+  }
+  if (!plan.redirect.empty()) {
+    reply = TextReply(302, "");
+    reply.headers.emplace("Location", plan.redirect);
   }
 }
 

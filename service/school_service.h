@@ -51,6 +51,8 @@ class SchoolService {
 
   void Route(const char* method, const char* pattern, Answer answer);
   void Control();
+  // Changes the answer as the faults say (status, cut, types, bytes, redirect).
+  void Spoil(Reply& reply, const FaultPlan& plan) const;
   void Send(const httplib::Request& request, httplib::Response& response, Reply reply, const FaultPlan& plan);
 
   Reply Login(const httplib::Request& request);

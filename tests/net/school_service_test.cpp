@@ -197,6 +197,76 @@ TEST_F(SchoolServiceTest, FaultsAreSetByTheControlRequest) {
   }
 }
 
+TEST_F(SchoolServiceTest, FaultsSpoilTheAnswersTheirWay) {
+  // The login answer, 10001 with a message, and the media file as they come unspoiled.
+  const std::string login = "/account/login?username=plain&pwd=wrong";
+  const std::string answer = client.Get(login)->body;
+  const struct {
+    const char* faults;
+    int status;        // of the login answer
+    size_t size;       // of the login answer's body
+    bool parses;       // whether the login answer is still JSON
+    std::string clip;  // the media answer's body
+  } cases[] = {
+      {R"({"emptyBody": true})", 200, 0, false, ""},
+      {R"({"garbage": true})", 200, std::max<size_t>(answer.size(), 64), false, GarbageBytes(1000)},
+      {R"({"bodyBytes": 5000})", 200, 5000, true, ClipBytes() + std::string(4000, ' ')},
+      {R"({"bodyBytes": 10})", 200, answer.size(), true, ClipBytes()},
+      {R"({"wrongTypes": 1})", 200, std::string(R"({"msg":24,"s":"10001"})").size(), true, ClipBytes()},
+      {R"({"redirect": "file:///etc/passwd"})", 302, 0, false, ""},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(client.Post("/control/faults", c.faults, "application/json")->status, 200) << c.faults;
+    const auto spoiled = client.Get(login);
+    ASSERT_TRUE(spoiled) << c.faults;
+    EXPECT_EQ(spoiled->status, c.status) << c.faults;
+    EXPECT_EQ(spoiled->body.size(), c.size) << c.faults;
+    EXPECT_EQ(Parse(spoiled->body) != Json::Value("unparsable"), c.parses) << c.faults;
+    const auto clip = client.Get("/media/clip.bin");
+    ASSERT_TRUE(clip) << c.faults;
+    EXPECT_EQ(clip->body, c.clip) << c.faults;
+  }
+  EXPECT_EQ(client.Get(login)->get_header_value("Location"), "file:///etc/passwd");
+  client.Post("/control/faults", R"({"garbage": true})", "application/json");
+  EXPECT_EQ(client.Get(login)->body.front(), '\xff');  // no JSON text begins so
+
+  client.Post("/control/faults", R"({"wrongTypes": 1})", "application/json");
+  const Json::Value typed = Parse(client.Get(login)->body);
+  EXPECT_EQ(typed["s"], Json::Value("10001"));
+  EXPECT_TRUE(typed["msg"].isIntegral());
+
+  client.Post("/control/faults", R"({"reset": true, "times": 1})", "application/json");
+  const auto reset = client.Get(login);
+  ASSERT_FALSE(reset);
+  EXPECT_EQ(reset.error(), httplib::Error::Read);  // no answer at all
+  EXPECT_EQ(client.Get(login)->body, answer);      // once only, and the service still answers
+
+  EXPECT_EQ(client.Post("/control/faults", R"({"redirect": 3})", "application/json")->status, 400);
+  EXPECT_EQ(client.Post("/control/faults", R"({"wrongTypes": -1})", "application/json")->status, 400);
+}
+
+TEST(SchoolFaults, WrongTypesChangeEveryValueDownToTheDepth) {
+  Json::Value answer;
+  answer["s"] = 10006;
+  answer["msg"] = "好";
+  answer["ok"] = true;
+  answer["none"] = Json::Value();
+  answer["list"][0]["id"] = 7;
+  answer["list"][0]["names"][0] = "甲";
+
+  const Json::Value shallow = WrongTypes(answer, 1);
+  EXPECT_EQ(shallow["s"], Json::Value("10006"));
+  EXPECT_EQ(shallow["msg"], Json::Value(3));  // the length of the UTF-8 text
+  EXPECT_EQ(shallow["ok"], Json::Value("true"));
+  EXPECT_EQ(shallow["none"], Json::Value(0));
+  EXPECT_EQ(shallow["list"], Json::Value(1));  // an array of one becomes a number
+
+  const Json::Value deep = WrongTypes(answer, 64);
+  EXPECT_EQ(deep["list"][0]["id"], Json::Value("7"));
+  EXPECT_EQ(deep["list"][0]["names"][0], Json::Value(3));
+  EXPECT_EQ(WrongTypes(answer, 2)["list"][0], Json::Value(2));  // an object of two members
+}
+
 TEST(SchoolExecutable, ListensWhereItSaysAndEndsOnTerm) {
   TempFolder media;
   int out[2];
