@@ -1,7 +1,8 @@
 #pragma once
 // The program's JSON documents on disk: settings, saved service answers,
 // download lists and history. Every file holds the styled JSON text passed
-// through ScrambleText.
+// through ScrambleText. A read or write of a document also removes the
+// temporaries that killed writes of it left beside it (store/file_io.h).
 // Any thread; the caller holds the lock of the document it reads or writes.
 
 #include <functional>
