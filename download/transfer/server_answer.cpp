@@ -28,6 +28,10 @@ std::optional<std::int64_t> ParseNumber(std::string_view text) {
   return value;
 }
 
+// A validator the side file could not keep counts as not sent: a resume
+// could never prove the bytes on disk with it.
+std::string_view Validator(std::string_view value) { return IsSideFileValue(value) ? value : std::string_view(); }
+
 }  // namespace
 
 void ReadHeaderLine(AnswerHead& head, std::string_view line) {
@@ -49,9 +53,9 @@ void ReadHeaderLine(AnswerHead& head, std::string_view line) {
   } else if (SameName(name, "Content-Range")) {
     head.contentRange = value;
   } else if (SameName(name, "ETag")) {
-    head.etag = value;
+    head.etag = Validator(value);
   } else if (SameName(name, "Last-Modified")) {
-    head.lastModified = value;
+    head.lastModified = Validator(value);
   }
 }
 

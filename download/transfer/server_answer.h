@@ -20,7 +20,8 @@ struct AnswerHead {
 };
 
 // Takes one header line as libcurl hands it over (with its line end). A
-// status line starts a new head, since redirects bring several.
+// status line starts a new head, since redirects bring several. An ETag or
+// Last-Modified with a control character inside counts as absent.
 void ReadHeaderLine(AnswerHead& head, std::string_view line);
 
 // "bytes FIRST-LAST/TOTAL", both ends included.

@@ -19,14 +19,6 @@ std::optional<std::vector<std::string_view>> Lines(std::string_view text) {
   return lines;
 }
 
-bool IsPlainText(std::string_view value) {
-  for (const char c : value) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (byte < 0x20 || byte == 0x7f) return false;
-  }
-  return true;
-}
-
 // A count as this file writes it: decimal digits, no sign, no leading zero.
 std::optional<std::int64_t> ParseCount(std::string_view text) {
   if (text.empty() || (text.size() > 1 && text.front() == '0')) return std::nullopt;
@@ -42,11 +34,19 @@ std::optional<std::int64_t> ParseCount(std::string_view text) {
 std::optional<std::string_view> Value(std::string_view line, std::string_view key) {
   if (line.size() < key.size() + 1 || !line.starts_with(key) || line[key.size()] != '=') return std::nullopt;
   const std::string_view value = line.substr(key.size() + 1);
-  if (!IsPlainText(value)) return std::nullopt;
+  if (!IsSideFileValue(value)) return std::nullopt;
   return value;
 }
 
 }  // namespace
+
+bool IsSideFileValue(std::string_view value) {
+  for (const char c : value) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7f) return false;
+  }
+  return true;
+}
 
 std::string FormatOrigin(const TransferOrigin& origin) {
   std::string text(kOriginHeader);

@@ -22,6 +22,9 @@ struct TransferOrigin {
   friend bool operator==(const TransferOrigin&, const TransferOrigin&) = default;
 };
 
+// Whether `value` can stand in a side file: it holds no control character.
+bool IsSideFileValue(std::string_view value);
+
 std::string FormatOrigin(const TransferOrigin& origin);
 std::optional<TransferOrigin> ParseOrigin(std::string_view text);
 

@@ -22,6 +22,32 @@ TEST(ServerAnswer, ReadsTheLastHeadOfARedirect) {
   EXPECT_EQ(head.lastModified, "Tue, 15 Dec 2026 07:25:48 GMT");
 }
 
+TEST(ServerAnswer, ValidatorsTheSideFileCannotKeepCountAsAbsent) {
+  const struct {
+    const char* line;
+    std::string etag;
+    std::string lastModified;
+  } cases[] = {
+      {"ETag: \"a\rb\"\r\n", "", "date"},
+      {"ETag: \"a\x01\"\r\n", "", "date"},
+      {"ETag: \"a\x7f\"\r\n", "", "date"},
+      {"Last-Modified: Tue,\t15 Dec\r\n", "\"e1\"", ""},
+      {"ETag: \"\xe5\x9b\xbe\"\r\n", "\"\xe5\x9b\xbe\"", "date"},  // bytes beyond ASCII are kept
+  };
+  for (const auto& c : cases) {
+    AnswerHead head;
+    for (const char* line :
+         {"HTTP/1.1 200 OK\r\n", "Content-Length: 10\r\n", "ETag: \"e1\"\r\n", "Last-Modified: date\r\n", c.line}) {
+      ReadHeaderLine(head, line);
+    }
+    EXPECT_EQ(head.etag, c.etag) << c.line;
+    EXPECT_EQ(head.lastModified, c.lastModified) << c.line;
+    // The origin of the answer is kept in the side file and read back whole.
+    const TransferOrigin origin = OriginOf(head, "http://h/a");
+    EXPECT_EQ(ParseOrigin(FormatOrigin(origin)), origin) << c.line;
+  }
+}
+
 TEST(ServerAnswer, ContentRange) {
   const struct {
     const char* text;
