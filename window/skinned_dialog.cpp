@@ -2,11 +2,8 @@
 
 #include "window/skin_assert.h"
 
-SkinnedDialog::SkinnedDialog(std::string skinFile, std::string windowName, std::string unit, std::source_location where)
-    : WindowImplBase(std::move(skinFile)),
-      m_windowName(std::move(windowName)),
-      m_unit(std::move(unit)),
-      m_line(where.line()) {}
+SkinnedDialog::SkinnedDialog(std::string skinFile, std::string windowName, std::string unit, unsigned line)
+    : WindowImplBase(std::move(skinFile)), m_windowName(std::move(windowName)), m_unit(std::move(unit)), m_line(line) {}
 
 HWND SkinnedDialog::CreateDialogWindow(HWND parent) {
   return Create(parent, m_windowName.c_str(), 0, WS_EX_WINDOWEDGE);

@@ -4,16 +4,15 @@
 // They load their skin themselves on WM_CREATE and have no system frame.
 // UI thread only.
 
-#include <source_location>
 #include <string>
 
 #include "ui/base/window_impl_base.h"
 
 class SkinnedDialog : public WindowImplBase {
  public:
-  // `unit` and the caller's line name the dialog when its skin fails to load.
-  SkinnedDialog(std::string skinFile, std::string windowName, std::string unit,
-                std::source_location where = std::source_location::current());
+  // `unit` and the caller's line name the dialog when its skin fails to load
+  // (__builtin_LINE: clang 14 has no std::source_location with this library).
+  SkinnedDialog(std::string skinFile, std::string windowName, std::string unit, unsigned line = __builtin_LINE());
 
   // Creates the dialog over `parent` (style 0, edge), centres it and runs it
   // modally; returns the wParam of the WM_CLOSE that ended it (1 = confirmed).
