@@ -9,9 +9,9 @@
 
 #include <QImage>
 #include <QPainter>
-#include <fstream>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "catalog/class_detail_panel.h"
 #include "catalog/class_list_panel.h"
 #include "store/app_session.h"
@@ -99,13 +99,6 @@ void Paint(WindowImplBase& page) {
   page.PaintManager().MessageHandler(WM_PAINT, reinterpret_cast<WPARAM>(&request), 0, result);
 }
 
-long ResidentBytes() {
-  std::ifstream statm("/proc/self/statm");
-  long pages = 0, resident = 0;
-  statm >> pages >> resident;
-  return resident * sysconf(_SC_PAGESIZE);
-}
-
 Host* g_host = nullptr;
 ClassPanel1* g_classPage = nullptr;
 ClassPanel0* g_listPage = nullptr;
@@ -162,11 +155,11 @@ int main(int argc, char** argv) {
   g_classPage->BuildLessonTree("龙炎飞");
   Paint(*g_classPage);
   UiRuntime::ProcessPendingMessages();
-  const long before = ResidentBytes();
+  const long before = ProcessMemoryBytes(getpid(), "VmRSS");
   g_classPage->ShowEdition(0);
   Paint(*g_classPage);
   std::printf("class page with %d lessons: resident memory +%.1f MB\n", kChapters * kLessonsPerChapter,
-              double(ResidentBytes() - before) / (1024 * 1024));
+              double(ProcessMemoryBytes(getpid(), "VmRSS") - before) / (1024 * 1024));
 
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -13,10 +13,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
+#include "bench/bench_support.h"
 #include "download/download_engine.h"
 #include "store/app_session.h"
 #include "store/download_documents.h"
@@ -48,18 +48,11 @@ Json::Value Lesson(int i, const std::string& folder) {
   return record;
 }
 
-int Option(int argc, char** argv, const char* name, int fallback) {
-  for (int i = 1; i + 1 < argc; ++i) {
-    if (std::strcmp(argv[i], name) == 0) return std::atoi(argv[i + 1]);
-  }
-  return fallback;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int lessons = Option(argc, argv, "--lessons", 300);
-  const int finishedCount = Option(argc, argv, "--finished", 1000);
+  const int lessons = IntOption(argc, argv, "--lessons", 300);
+  const int finishedCount = IntOption(argc, argv, "--finished", 1000);
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   UiRuntime runtime(argc, argv);
   const std::filesystem::path folder = std::filesystem::absolute("download-queue-bench");

@@ -171,10 +171,18 @@ void Process::Stop() {
   }
 }
 
-School::School(const Sandbox& sandbox, const std::string& program)
-    : output_(sandbox.root() + "school.out"),
-      process_({program.empty() ? ORVIK_SCHOOL : program, "--host", "127.0.0.1", "--port", "0"}, {}, sandbox.root(),
-               output_) {
+namespace {
+
+std::vector<std::string> SchoolCommand(const std::string& program, const std::vector<std::string>& options) {
+  std::vector<std::string> command = {program.empty() ? ORVIK_SCHOOL : program, "--host", "127.0.0.1", "--port", "0"};
+  command.insert(command.end(), options.begin(), options.end());
+  return command;
+}
+
+}  // namespace
+
+School::School(const Sandbox& sandbox, const std::string& program, const std::vector<std::string>& options)
+    : output_(sandbox.root() + "school.out"), process_(SchoolCommand(program, options), {}, sandbox.root(), output_) {
   const std::string marker = "listening on ";
   WaitUntil([&] { return ReadFile(output_).find('\n') != std::string::npos || !process_.Running(); });
   const std::string text = ReadFile(output_);

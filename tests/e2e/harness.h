@@ -70,6 +70,7 @@ class Process {
   int Wait(std::chrono::milliseconds patience = kPatience);
   // Ends the process with SIGTERM and waits for it.
   void Stop();
+  pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
@@ -77,10 +78,12 @@ class Process {
 };
 
 // The demo school service on a free loopback port; `program` is the built
-// orvik-school unless named (an installed one).
+// orvik-school unless named (an installed one); `options` go on its command
+// line ("--fixture", FILE).
 class School {
  public:
-  explicit School(const Sandbox& sandbox, const std::string& program = {});
+  explicit School(const Sandbox& sandbox, const std::string& program = {},
+                  const std::vector<std::string>& options = {});
   const std::string& base() const { return base_; }  // http://127.0.0.1:PORT
   void Stop() { process_.Stop(); }
   // Sets the service's faults (docs/service.md), a JSON object; "{}" clears them.
