@@ -4,10 +4,12 @@
 
 #include "catalog/agreement_notice.h"
 #include "catalog/class_rows.h"
+#include "flow/login_session.h"
 #include "net/service_requests.h"
 #include "store/app_session.h"
 #include "store/documents.h"
 #include "store/json_read.h"
+#include "ui/runtime/ui_thread.h"
 #include "window/messages.h"
 
 namespace {
@@ -76,16 +78,29 @@ void ClassPanel0::OpenClass(const std::string& classId, const std::string& agree
     SendOpenClass(classId);
     return;
   }
-  // Gated: the service must say the agreement is accepted. The check blocks
-  // this thread for the request, within the HTTP client's bounded waits.
-  Json::Value answer;
-  SendServiceRequest(AgreementRequest(classId), answer);
-  if (IsServiceSuccess(answer)) {
-    SendOpenClass(classId);
-    return;
-  }
-  CBaoguoxieyi notice;
-  notice.ShowModalOver(GetHWND());
+  // Gated: the service must say the agreement is accepted. It is asked on a
+  // worker, so the page keeps turning however long the service takes; one
+  // check at a time, and its answer counts only for the login session that
+  // asked.
+  if (m_checkingAgreement) return;
+  m_checkingAgreement = true;
+  const UiGuard session = SessionGuard(CurrentSessionTicket());
+  const bool started = StartWorkerThread([this, window = UiGuard::ForWindow(GetHWND()), session, classId] {
+    Json::Value answer;
+    SendServiceRequest(AgreementRequest(classId), answer);
+    const bool accepted = IsServiceSuccess(answer);
+    PostToUi(window, [this, session, classId, accepted] {
+      m_checkingAgreement = false;
+      if (!session.Holds()) return;
+      if (accepted) {
+        SendOpenClass(classId);
+        return;
+      }
+      CBaoguoxieyi notice;
+      notice.ShowModalOver(GetHWND());
+    });
+  });
+  if (!started) m_checkingAgreement = false;
 }
 
 void ClassPanel0::SendOpenClass(const std::string& classId) {

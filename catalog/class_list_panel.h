@@ -3,7 +3,8 @@
 // the group's expiry date. A class row's play button opens the class
 // (WM_OPEN_CLASS to the main window); a class of a group whose agreement id
 // is 0 opens only when the service says its agreement is accepted, otherwise
-// the agreement notice shows. UI thread only.
+// the agreement notice shows; the service is asked on a worker, one check at
+// a time. UI thread only.
 
 #include <string>
 
@@ -28,4 +29,6 @@ class ClassPanel0 : public ChildPanel {
   void OpenClass(const std::string& classId, const std::string& agreementId);
   void SendOpenClass(const std::string& classId);
   CListUI* List();
+
+  bool m_checkingAgreement = false;  // an agreement check runs on a worker
 };

@@ -6,10 +6,12 @@
 
 #include <string>
 
+#include "flow/login_session.h"
 #include "net/service_requests.h"
 #include "store/documents.h"
 #include "tests/catalog/catalog_fixture.h"
 #include "tests/support/click_control.h"
+#include "tests/support/modal_closer.h"
 #include "tests/support/program_sandbox.h"
 #include "ui/runtime/ui_thread.h"
 
@@ -109,28 +111,38 @@ class AgreementGateTest : public ClassListTest {
 
 TEST_F(AgreementGateTest, AnAcceptedAgreementOrAnUngatedGroupOpensTheClass) {
   ClickOn(*page_, PlayButtonOf("11"));
+  EXPECT_TRUE(main_->openedClasses.empty());  // the check runs on a worker
+  ClickOn(*page_, PlayButtonOf("11"));        // one check at a time
+  ASSERT_TRUE(PumpUntil([] { return !main_->openedClasses.empty(); }));
   ClickOn(*page_, PlayButtonOf("21"));
   EXPECT_EQ(main_->openedClasses, (std::vector<std::string>{"11", "21"}));
   EXPECT_EQ(AgreementChecks(), 1);  // only the gated class was checked
 }
 
 TEST_F(AgreementGateTest, ARefusedAgreementShowsTheNoticeEachTimeAndOpensNothing) {
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    bool noticeShown = false;
-    // The notice runs its own loop; this step closes it from inside.
-    PostToUi(UiGuard::Always(), [&] {
-      for (HWND window : GetAllWindows()) {
-        const CWindowWnd* notice = WindowFromHandle(window);
-        if (notice == nullptr || std::string(notice->WindowClassName()) != "baoguoxieyi") continue;
-        noticeShown = IsWindowVisible(window) != FALSE;
-        ClickControl(window, "guanbi");
-      }
-    });
+  const ModalCloser notices("baoguoxieyi");
+  for (int attempt = 1; attempt <= 2; ++attempt) {
     ClickOn(*page_, PlayButtonOf("12"));
-    EXPECT_TRUE(noticeShown) << attempt;
+    ASSERT_TRUE(PumpUntil([&] { return notices.Closed() == attempt; }));
   }
   EXPECT_TRUE(main_->openedClasses.empty());
   EXPECT_EQ(AgreementChecks(), 2);
+}
+
+TEST_F(AgreementGateTest, AnAnswerAfterTheLogoutOpensNothing) {
+  FaultPlan slow;
+  slow.delayMs = 300;
+  slow.times = 1;
+  sandbox_.service().service().faults().Set(slow);
+  ClickOn(*page_, PlayButtonOf("11"));
+  CloseCurrentSession();
+  // The page takes the next check only once the late answer came back.
+  ASSERT_TRUE(PumpUntil([this] {
+    ClickOn(*page_, PlayButtonOf("11"));
+    return AgreementChecks() == 2;
+  }));
+  ASSERT_TRUE(PumpUntil([] { return !main_->openedClasses.empty(); }));
+  EXPECT_EQ(main_->openedClasses, (std::vector<std::string>{"11"}));  // by the second check only
 }
 
 }  // namespace
