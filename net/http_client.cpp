@@ -110,13 +110,15 @@ void SetHttpWaitLimits(const HttpWaitLimits& limits) {
 HttpWaitLimits CurrentHttpWaitLimits() { return {connectSeconds.load(), stallSeconds.load()}; }
 
 int HttpGetToFile(const std::string& url, const std::string& answerFile, int cookieMode, std::string* body) {
-  Perform({.url = url, .cookies = CookiesOf(cookieMode), .scramble = true}, answerFile, body);
+  Perform({.url = url, .cookies = CookiesOf(cookieMode), .scramble = true, .limit = kMaxAnswerBytes}, answerFile, body);
   return 0;
 }
 
 int HttpPostToFile(const std::string& url, const std::string& fields, const std::string& answerFile, int cookieMode,
                    std::string* body) {
-  Perform({.url = url, .postFields = &fields, .cookies = CookiesOf(cookieMode), .scramble = true}, answerFile, body);
+  Perform(
+      {.url = url, .postFields = &fields, .cookies = CookiesOf(cookieMode), .scramble = true, .limit = kMaxAnswerBytes},
+      answerFile, body);
   return 0;
 }
 

@@ -4,8 +4,9 @@
 // store; the download saves a body unchanged (pictures).
 //
 // Only http and https URLs are fetched; redirects are not followed. A
-// transfer that fails (no connection, no byte for the stall limit, cut short)
-// leaves an empty file; an HTTP error status keeps the body it came with.
+// transfer that fails (no connection, no byte for the stall limit, cut short,
+// longer than its limit) leaves an empty file; an HTTP error status keeps
+// the body it came with.
 // Every routine returns 0: callers judge the answer by what it holds.
 // Any thread.
 
@@ -19,6 +20,10 @@ inline constexpr int kCookieModeStore = 1;
 
 // A cover picture is never more than a few megabytes.
 inline constexpr std::uint64_t kMaxPictureBytes = 8u << 20;
+// A service answer is far smaller (a class of 3,000 lessons is under 1 MB):
+// a longer body is no answer of the school and is refused like a failed
+// transfer, before it fills memory and the answer file.
+inline constexpr std::uint64_t kMaxAnswerBytes = 16u << 20;
 
 // Initialises libcurl once per process. The routines call it themselves; the
 // program calls it at start, before any worker thread exists.
@@ -34,11 +39,13 @@ void SetHttpWaitLimits(const HttpWaitLimits& limits);
 // The limits in force, for other transfers that keep the same bounds.
 HttpWaitLimits CurrentHttpWaitLimits();
 
-// GET `url` into `answerFile`. When `body` is given it receives the bytes of
-// this request's answer as they arrived, so that a caller judges its own
-// answer even if another request of the same kind rewrites the file.
+// GET `url` into `answerFile` (at most kMaxAnswerBytes). When `body` is
+// given it receives the bytes of this request's answer as they arrived, so
+// that a caller judges its own answer even if another request of the same
+// kind rewrites the file.
 int HttpGetToFile(const std::string& url, const std::string& answerFile, int cookieMode, std::string* body = nullptr);
-// POST `fields` (sent as they are, with libcurl's default form content type).
+// POST `fields` (sent as they are, with libcurl's default form content
+// type), with the same limit.
 int HttpPostToFile(const std::string& url, const std::string& fields, const std::string& answerFile, int cookieMode,
                    std::string* body = nullptr);
 // GET `url` into `targetFile` unchanged, without cookies. A body longer than
