@@ -95,10 +95,10 @@ bool ParseServiceAnswer(const std::string& body, Json::Value& answer) {
   return !body.empty() && ParseDocumentText(Utf8ToAnsi(body), answer);
 }
 
+bool IsServiceAnswer(const Json::Value& answer) { return answer.isObject() && answer["s"].isNumeric(); }
+
 bool IsServiceSuccess(const Json::Value& answer) {
-  if (!answer.isObject()) return false;
-  const Json::Value& status = answer["s"];
-  return status.isNumeric() && std::trunc(status.asDouble()) == kServiceSuccess;
+  return IsServiceAnswer(answer) && std::trunc(answer["s"].asDouble()) == kServiceSuccess;
 }
 
 std::string AgreementPageUrl() { return WebHost() + "/course/home/protocol/"; }

@@ -46,6 +46,9 @@ ServiceRequest FeedbackRequest(const std::string& documentText);
 bool SendServiceRequest(const ServiceRequest& request, Json::Value& answer);
 // The parsing step of SendServiceRequest, on a UTF-8 answer body.
 bool ParseServiceAnswer(const std::string& body, Json::Value& answer);
+// True when `answer` is an object whose "s" is a number: an answer of the
+// school, a success or a refusal (no answer, text or garbage is neither).
+bool IsServiceAnswer(const Json::Value& answer);
 // True when `answer` is an object whose "s", read as a number, is 10006.
 bool IsServiceSuccess(const Json::Value& answer);
 

@@ -8,7 +8,6 @@
 #include "net/service_requests.h"
 #include "player/media_window.h"
 #include "store/app_session.h"
-#include "store/json_read.h"
 #include "ui/runtime/message_box.h"
 #include "ui/runtime/ui_thread.h"
 #include "window/messages.h"
@@ -80,8 +79,11 @@ void StudyLog::EnsureRunning(CMediaDlg& video) {
       bool refused = false;
       const bool handed = CallOnUi(guard, [&] {
         AppSession& session = AppSession::Instance();
-        if (!answer.isNull()) session.studyLogDoc = answer;  // an empty answer keeps the last verdict
-        refused = ReadNumber(session.studyLogDoc, "s") != kServiceSuccess;
+        // Only an answer of the school is a verdict: no answer, or a body
+        // that is none (an error page, garbage, an "s" that is no number),
+        // keeps the last verdict, which was no refusal while this runs.
+        if (IsServiceAnswer(answer)) session.studyLogDoc = answer;
+        refused = IsServiceAnswer(answer) && !IsServiceSuccess(answer);
         if (refused) {
           running_ = false;
           ::SendMessage(MainWindowOf(*window), WM_LOGGED_IN_ELSEWHERE);

@@ -3,7 +3,8 @@
 // whether the account may watch the class; a refusal stops the lesson, logs
 // out and says so. The study log reports the play time every 300 seconds of
 // playing and ends the session with the "logged in elsewhere" notice when the
-// service refuses. Both run on workers and hand everything they change to the
+// service refuses (a report that gets no answer of the school changes
+// nothing). Both run on workers and hand everything they change to the
 // UI thread, guarded by the video window and the login session they were
 // started for. UI thread only, unless a function says otherwise.
 

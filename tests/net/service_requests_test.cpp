@@ -134,18 +134,22 @@ TEST_F(ServiceRequestsTest, EmptyOrUnreadableAnswerLeavesTheDocumentUnchanged) {
   EXPECT_EQ(answer["s"].asInt(), 10003);
 }
 
-TEST_F(ServiceRequestsTest, SuccessIsTheNumber10006) {
+TEST_F(ServiceRequestsTest, SuccessIsTheNumber10006AndAnAnswerHasANumber) {
   const struct {
     const char* text;
     bool success;
+    bool answer;
   } cases[] = {
-      {R"({"s": 10006})", true}, {R"({"s": 10006.0})", true}, {R"({"s": 10005})", false}, {R"({"s": "10006"})", false},
-      {R"({"s": true})", false}, {R"({"list": {}})", false},  {R"([10006])", false},      {"null", false},
+      {R"({"s": 10006})", true, true},  {R"({"s": 10006.0})", true, true},
+      {R"({"s": 10005})", false, true}, {R"({"s": "10006"})", false, false},
+      {R"({"s": true})", false, false}, {R"({"list": {}})", false, false},
+      {R"([10006])", false, false},     {"null", false, false},
   };
   for (const auto& c : cases) {
     Json::Value answer;
     ASSERT_TRUE(ParseServiceAnswer(c.text, answer)) << c.text;
     EXPECT_EQ(IsServiceSuccess(answer), c.success) << c.text;
+    EXPECT_EQ(IsServiceAnswer(answer), c.answer) << c.text;
   }
 }
 
