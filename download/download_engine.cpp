@@ -262,6 +262,13 @@ void DownloadEngine::OnDownloadProgress(WPARAM type, const TransferReport& repor
       break;
     }
     case kTransferFinished: {
+      // A lesson video of no bytes is no video (the school answered with an
+      // empty body): the lesson stays unfinished, paused as after a failure.
+      if (report.received <= 0) {
+        PauseTask(*task);
+        BalanceTasks();
+        break;
+      }
       KeepSizes(*task, report);
       const Json::Value finished = *task;
       // The finished pair first: a crash before the unfinished pair is

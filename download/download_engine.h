@@ -90,9 +90,9 @@ class DownloadEngine {
 
   // Applies one report of the component (UI thread): progress moves the
   // bars and keeps the sizes; a verified completion moves the lesson to the
-  // finished documents and starts the next waiting task; a failure pauses
-  // the lesson and frees its slot. A report of a transfer the engine no
-  // longer knows changes nothing.
+  // finished documents and starts the next waiting task; a failure, or a
+  // completion of no bytes, pauses the lesson and frees its slot. A report
+  // of a transfer the engine no longer knows changes nothing.
   void OnDownloadProgress(WPARAM type, const TransferReport& report);
 
   // Deletes the lesson's file and the component's side files beside it,

@@ -120,6 +120,18 @@ TEST_F(DownloadEngineTest, AFinishedTaskGivesItsSlotToTheFirstWaitingOne) {
   EXPECT_EQ(fake_.Live().size(), 1u) << "only the task now running has a transfer";
 }
 
+TEST_F(DownloadEngineTest, AnEmptyFileIsNoFinishedLesson) {
+  Queue("1", false);
+  Queue("2", true);
+  engine_.BalanceTasks();
+  Settle();
+  Report("1", kTransferFinished, 0, 0);
+  Settle();
+  EXPECT_EQ(States({"1", "2"}), "13");
+  EXPECT_TRUE(finished_.empty());
+  EXPECT_EQ(session_.downloadedArr.size(), 0u);
+}
+
 TEST_F(DownloadEngineTest, TheLimitMovesUpAndDownAtTheNextBalance) {
   for (const char* id : {"1", "2", "3", "4"}) Queue(id, true);
   engine_.BalanceTasks();
