@@ -165,6 +165,11 @@ void PrintMemory(pid_t pid, const char* moment) {
               ProcessMemoryBytes(pid, "VmRSS") / 1048576.0);
 }
 
+// Whether the window lists `rows` lesson rows (the last one's box is there).
+bool ListsLessons(e2e::Player& player, const char* window, int rows) {
+  return player.Control(window, "check0#" + std::to_string(rows - 1)).isMember("class");
+}
+
 bool Fail(const char* what) {
   std::fprintf(stderr, "real client: %s\n", what);
   return false;
@@ -181,12 +186,18 @@ bool MeasureClientMemory(const e2e::Sandbox& sandbox, const std::string& schoolB
   if (!e2e::WaitUntil([&] { return player.IsVisible("class0"); })) return Fail("no class list");
   PrintMemory(pid, "class list (50 classes)");
   player.Click("class0", "goBtn#0");
-  if (!e2e::WaitUntil([&] { return player.IsVisible("class1"); })) return Fail("no class page");
+  if (!e2e::WaitUntil([&] { return player.IsVisible("class1"); }) || !ListsLessons(player, "class1", kHeavyLessons)) {
+    return Fail("no class page of every lesson");
+  }
   PrintMemory(pid, "class page (10,000 lessons)");
   player.Click(kMain, "bendikechengbtn");
-  if (!e2e::WaitUntil([&] { return player.IsVisible("downloadpanel"); })) return Fail("no download page");
+  if (!e2e::WaitUntil([&] { return player.IsVisible("downloadpanel"); }) ||
+      !ListsLessons(player, "downloadpanel", kHeavyFinished)) {
+    return Fail("no download page of every finished lesson");
+  }
   PrintMemory(pid, "downloads, finished tab (2,000)");
   player.Click("downloadpanel", "zhengzaixiazai");
+  if (!ListsLessons(player, "downloadpanel", kHeavyUnfinished)) return Fail("not every unfinished lesson listed");
   PrintMemory(pid, "downloads, unfinished tab (500)");
   player.Click(kMain, "kanguobtn");
   if (!e2e::WaitUntil([&] { return player.IsVisible("history"); })) return Fail("no history page");

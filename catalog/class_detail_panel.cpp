@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "catalog/class_rows.h"
 #include "flow/login_session.h"
@@ -157,6 +158,14 @@ void ClassPanel1::ShowTeachers(const Json::Value& edition) {
 }
 
 void ClassPanel1::BuildLessonTree(const std::string& teacherName) {
+  // The boxes of queued lessons are checked as their rows come: counted once, at the end.
+  const bool settingBoxes = std::exchange(m_settingBoxes, true);
+  FillLessonTree(teacherName);
+  m_settingBoxes = settingBoxes;
+  UpdateCheckedCount();
+}
+
+void ClassPanel1::FillLessonTree(const std::string& teacherName) {
   std::lock_guard lock(AppSession::Instance().taskLock);
   m_rowIndex.clear();
   CListUI* list = List();

@@ -40,7 +40,8 @@ class ClassPanel1 : public ChildPanel {
   // no tab for).
   void ShowEdition(int index);
   // Fills the lesson tree with the chapters of the shown edition's teachers
-  // named `teacherName` (the edition's default teacher when empty).
+  // named `teacherName` (the edition's default teacher when empty), then
+  // shows the number of checked lessons.
   void BuildLessonTree(const std::string& teacherName);
   // Shows the download state of the lesson in its row, if it has one.
   void RefreshLessonRow(const std::string& courseid, const std::string& chapterid, const std::string& classid);
@@ -61,6 +62,8 @@ class ClassPanel1 : public ChildPanel {
  private:
   void ShowEditionHeader(const Json::Value& edition);
   void ShowTeachers(const Json::Value& edition);
+  // BuildLessonTree without counting the checked lessons.
+  void FillLessonTree(const std::string& teacherName);
   void HighlightTab(CButtonUI* tab);
   // Downloads the shown edition's cover picture on a worker and shows it if
   // that edition is still the one shown.

@@ -101,9 +101,11 @@ void CDownloadPanel::ShowDownloadList(int tab) {
     list->Add(MakeEmptyRow());
     return;
   }
+  // Placed among staged rows, which keep what placement reads of each.
+  StagedRows rows;
   for (const Json::Value& record : records) {
     if (m_tab == 0) {
-      AddDownloadedRow(record);
+      InsertLessonRow(rows, MakeFinishedRow(record), record);
       continue;
     }
     CContainerUI* row = MakeTaskRow();
@@ -113,21 +115,27 @@ void CDownloadPanel::ShowDownloadList(int tab) {
     m_taskRowIndex[courseid] = {courseid, ReadText(record, "classid"), ReadText(record, "chapterid"),
                                 ReadText(record, "teacherid"), row};
     RefreshTaskRow(courseid, ReadText(record, "chapterid"), ReadText(record, "classid"));
-    InsertLessonRow(*list, row, record);
+    InsertLessonRow(rows, row, record);
   }
+  rows.MoveInto(*list);
+}
+
+CContainerUI* CDownloadPanel::MakeFinishedRow(const Json::Value& record) {
+  CContainerUI* row = MakeDoneRow();
+  SetLabel(row, "label0", ReadString(record, "coursename"));
+  row->SetUserData(LessonRecordText(record));
+  return row;
 }
 
 void CDownloadPanel::AddDownloadedRow(const Json::Value& record) {
   if (HoldWhileDeleting([this, record] { AddDownloadedRow(record); })) return;
   CListUI* list = List();
   if (list == nullptr) return;
-  CContainerUI* row = MakeDoneRow();
-  SetLabel(row, "label0", ReadString(record, "coursename"));
-  row->SetUserData(LessonRecordText(record));
-  InsertLessonRow(*list, row, record);
+  InsertLessonRow(*list, MakeFinishedRow(record), record);
 }
 
-void CDownloadPanel::InsertLessonRow(CListUI& list, CContainerUI* row, const Json::Value& record) {
+template <class Rows>
+void CDownloadPanel::InsertLessonRow(Rows& rows, CContainerUI* row, const Json::Value& record) {
   const std::string classid = ReadText(record, "classid");
   const std::string chapterid = ReadText(record, "chapterid");
   // A class new to the list goes to the very top.
@@ -135,17 +143,17 @@ void CDownloadPanel::InsertLessonRow(CListUI& list, CContainerUI* row, const Jso
   if (classHeader == m_classHeaderIndex.end()) {
     CContainerUI* header = MakeClassHeader();
     SetLabel(header, "label0", ReadString(record, "classname"));
-    list.AddAt(header, 0);
+    rows.AddAt(header, 0);
     classHeader = m_classHeaderIndex.emplace(classid, header).first;
   }
   auto chapterHeader = m_chapterHeaderIndex.find(chapterid);
   if (chapterHeader == m_chapterHeaderIndex.end()) {
     CContainerUI* header = MakeChapterHeader();
     SetLabel(header, "label0", ReadString(record, "chaptername"));
-    list.AddAt(header, FindChapterSlot(list, list.GetItemIndex(classHeader->second) + 1, record));
+    rows.AddAt(header, FindChapterSlot(rows, rows.GetItemIndex(classHeader->second) + 1, record));
     chapterHeader = m_chapterHeaderIndex.emplace(chapterid, header).first;
   }
-  list.AddAt(row, FindLessonSlot(list, list.GetItemIndex(chapterHeader->second) + 1, record));
+  rows.AddAt(row, FindLessonSlot(rows, rows.GetItemIndex(chapterHeader->second) + 1, record));
 }
 
 void CDownloadPanel::RefreshTaskRow(const std::string& courseid, const std::string& chapterid,

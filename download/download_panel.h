@@ -72,9 +72,13 @@ class CDownloadPanel : public ChildPanel {
   };
 
   void HighlightTab(CButtonUI* tab);
+  // The row of a finished lesson.
+  CContainerUI* MakeFinishedRow(const Json::Value& record);
   // Puts a lesson row built for `record` under its headers, making them when
-  // the list has none yet.
-  void InsertLessonRow(CListUI& list, CContainerUI* row, const Json::Value& record);
+  // there are none yet: in the list, or among the rows staged for it
+  // (download/download_rows.h), as a whole list is built.
+  template <class Rows>
+  void InsertLessonRow(Rows& rows, CContainerUI* row, const Json::Value& record);
   // Takes a lesson row out of the list and its index, and the chapter and
   // class headers that are left without rows under them.
   void RemoveLessonRow(CListUI& list, CControlUI* row);

@@ -49,7 +49,61 @@ std::optional<Json::Value> RecordOfRow(CListUI& list, int index) {
   return ParseLessonRecord(list.GetItemAt(index)->GetUserData());
 }
 
+StagedRows::Place PlaceOfRow(const CControlUI* row) {
+  StagedRows::Place place;
+  if (row->GetUserData().empty()) {
+    place.kind = HasRowBox(row, "checkchapter") ? StagedRows::Place::kChapter : StagedRows::Place::kOther;
+    return place;
+  }
+  place.kind = StagedRows::Place::kLesson;
+  if (const std::optional<Json::Value> record = ParseLessonRecord(row->GetUserData())) {
+    place.readable = true;
+    place.classid = ReadText(*record, "classid");
+    place.order = OrderOf(*record);
+  }
+  return place;
+}
+
+// The two placements over the places of rows [start, count), each read by
+// `placeAt(index)` when it is reached.
+template <class PlaceAt>
+int LessonSlot(int start, int count, const Json::Value& record, const PlaceAt& placeAt) {
+  const int order = OrderOf(record);
+  for (int i = start; i < count; ++i) {
+    const StagedRows::Place& place = placeAt(i);
+    if (place.kind != StagedRows::Place::kLesson || (place.readable && order < place.order)) return i;
+  }
+  return count;
+}
+
+template <class PlaceAt>
+int ChapterSlot(int start, int count, const Json::Value& record, const PlaceAt& placeAt) {
+  const std::string classid = ReadText(record, "classid");
+  for (int i = start; i < count; ++i) {
+    const StagedRows::Place& place = placeAt(i);
+    if (place.kind == StagedRows::Place::kOther) return i;  // a class header or the empty row
+    if (place.kind == StagedRows::Place::kLesson && place.readable && place.classid != classid) return i;
+  }
+  return count;
+}
+
 }  // namespace
+
+int StagedRows::GetItemIndex(const CControlUI* row) const {
+  const auto found = std::find(rows_.begin(), rows_.end(), row);
+  return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
+}
+
+void StagedRows::AddAt(CContainerUI* row, int index) {
+  places_.insert(places_.begin() + index, PlaceOfRow(row));
+  rows_.insert(rows_.begin() + index, row);
+}
+
+void StagedRows::MoveInto(CListUI& list) {
+  for (CContainerUI* row : rows_) list.Add(row);
+  rows_.clear();
+  places_.clear();
+}
 
 CContainerUI* MakeClassHeader() {
   CContainerUI* row = NewRow(kRowBackground, 60);
@@ -106,29 +160,21 @@ CContainerUI* MakeEmptyRow() {
 }
 
 int FindLessonSlot(CListUI& list, int start, const Json::Value& record) {
-  const int order = OrderOf(record);
-  int i = start;
-  for (; i < list.GetCount(); ++i) {
-    if (list.GetItemAt(i)->GetUserData().empty()) return i;
-    const std::optional<Json::Value> row = RecordOfRow(list, i);
-    if (row && order < OrderOf(*row)) return i;
-  }
-  return i;
+  return LessonSlot(start, list.GetCount(), record, [&list](int i) { return PlaceOfRow(list.GetItemAt(i)); });
+}
+
+int FindLessonSlot(const StagedRows& rows, int start, const Json::Value& record) {
+  return LessonSlot(
+      start, rows.GetCount(), record, [&rows](int i) -> const auto& { return rows.PlaceAt(i); });
 }
 
 int FindChapterSlot(CListUI& list, int start, const Json::Value& record) {
-  const std::string classid = ReadText(record, "classid");
-  int i = start;
-  for (; i < list.GetCount(); ++i) {
-    const CControlUI* row = list.GetItemAt(i);
-    if (row->GetUserData().empty()) {
-      if (!HasRowBox(row, "checkchapter")) break;  // a class header or the empty row
-      continue;
-    }
-    const std::optional<Json::Value> lesson = RecordOfRow(list, i);
-    if (lesson && ReadText(*lesson, "classid") != classid) break;
-  }
-  return i;
+  return ChapterSlot(start, list.GetCount(), record, [&list](int i) { return PlaceOfRow(list.GetItemAt(i)); });
+}
+
+int FindChapterSlot(const StagedRows& rows, int start, const Json::Value& record) {
+  return ChapterSlot(
+      start, rows.GetCount(), record, [&rows](int i) -> const auto& { return rows.PlaceAt(i); });
 }
 
 int FindRowByCourse(CListUI& list, const std::string& courseid) {

@@ -9,6 +9,7 @@
 // integer from its leading sign and digits (0 when there are none).
 
 #include <string>
+#include <vector>
 
 #include <json/value.h>
 
@@ -28,11 +29,40 @@ CContainerUI* MakeDoneRow();
 // The list has no download: points the student to "我的课程".
 CContainerUI* MakeEmptyRow();
 
+// Rows on their way into a list, in list order, each with what the
+// placement below reads of it, so that placing many lessons reads each
+// lesson row's record once. The caller owns the rows until MoveInto.
+class StagedRows {
+ public:
+  int GetCount() const { return static_cast<int>(rows_.size()); }
+  // The index of `row`; -1 when it is not staged.
+  int GetItemIndex(const CControlUI* row) const;
+  // Stages `row` (a header, or a lesson row with its record) at `index`.
+  void AddAt(CContainerUI* row, int index);
+  // Appends the rows to `list` in their order; the list owns them then.
+  void MoveInto(CListUI& list);
+
+  // What placement reads of a row: a lesson row's class and order, when its
+  // record reads.
+  struct Place {
+    enum Kind { kOther, kChapter, kLesson } kind = kOther;  // kOther: a class header, the empty row
+    bool readable = false;
+    std::string classid;
+    int order = 0;
+  };
+  const Place& PlaceAt(int index) const { return places_[index]; }
+
+ private:
+  std::vector<CContainerUI*> rows_;
+  std::vector<Place> places_;
+};
+
 // Where `record`'s lesson row goes among the rows from `start` (the row after
 // its chapter header): before the first row without user data (the next
 // header) or of a greater order, so a lesson goes after those of an equal
-// order.
+// order. A lesson row whose record does not read is passed over.
 int FindLessonSlot(CListUI& list, int start, const Json::Value& record);
+int FindLessonSlot(const StagedRows& rows, int start, const Json::Value& record);
 // Where a new chapter header for `record` goes among the rows from `start`
 // (the row after its class header): after every row of its class, so the
 // chapters already shown keep their lessons together (lesson orders start
@@ -40,5 +70,6 @@ int FindLessonSlot(CListUI& list, int start, const Json::Value& record);
 // The class's rows end at the next class header, the empty row or a lesson
 // of another class.
 int FindChapterSlot(CListUI& list, int start, const Json::Value& record);
+int FindChapterSlot(const StagedRows& rows, int start, const Json::Value& record);
 // The index of the first lesson row of `courseid`; -1 when there is none.
 int FindRowByCourse(CListUI& list, const std::string& courseid);

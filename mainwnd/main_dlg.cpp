@@ -271,7 +271,7 @@ void CMainDlg::InitUserData() {
   ShowPlayingTitle("");
   const bool online = session.loginMode == "zaixian";
   if (m_classesButton) m_classesButton->SetEnabled(online);
-  if (m_downloadPanel) m_downloadPanel->ShowDownloadList(0);
+  // The download list is built when its page is shown.
   ShowPage(online ? kClassList : kDownloads);
 }
 

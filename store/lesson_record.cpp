@@ -31,24 +31,27 @@ std::string NumberText(const Json::Value& owner, const char* key) { return std::
 
 Json::Value MakeLessonRecord(const LessonPlace& place, const std::string& userFolder, const std::string& clarity,
                              bool withDownloadFlag) {
+  // Keys of static storage are not copied into each record: a class page
+  // makes the records of thousands of lessons at once.
+  using Key = Json::StaticString;
   const std::string courseId = NumberText(place.lesson, "dCourseId");
   Json::Value record(Json::objectValue);
-  record["classid"] = NumberText(place.edition, "myClassId");
-  record["teacherid"] = NumberText(place.teacher, "teacherId");
-  record["chapterid"] = NumberText(place.chapter, "id");
-  record["courseid"] = courseId;
-  record["url0"] = ReadText(place.lesson, "freelistenUrl");
-  record["url1"] = ReadText(place.lesson, "chaoqingUrl");
-  record["url2"] = ReadText(place.lesson, "liuchangUrl");
-  record["saveas"] = userFolder + courseId;
-  record["classname"] = ReadText(place.edition, "myClassName");
-  record["chaptername"] = ReadText(place.chapter, "chapterName");
-  record["coursename"] = ReadText(place.lesson, "subject");
-  record["orders"] = ReadText(place.lesson, "orders");
-  record["clarity"] = clarity;
-  record["currentsize"] = "0";
-  record["totalsize"] = "0";
-  if (withDownloadFlag) record[kDownloadFlagKey] = NumberText(place.edition, "downtf");
+  record[Key("classid")] = NumberText(place.edition, "myClassId");
+  record[Key("teacherid")] = NumberText(place.teacher, "teacherId");
+  record[Key("chapterid")] = NumberText(place.chapter, "id");
+  record[Key("courseid")] = courseId;
+  record[Key("url0")] = ReadText(place.lesson, "freelistenUrl");
+  record[Key("url1")] = ReadText(place.lesson, "chaoqingUrl");
+  record[Key("url2")] = ReadText(place.lesson, "liuchangUrl");
+  record[Key("saveas")] = userFolder + courseId;
+  record[Key("classname")] = ReadText(place.edition, "myClassName");
+  record[Key("chaptername")] = ReadText(place.chapter, "chapterName");
+  record[Key("coursename")] = ReadText(place.lesson, "subject");
+  record[Key("orders")] = ReadText(place.lesson, "orders");
+  record[Key("clarity")] = clarity;
+  record[Key("currentsize")] = "0";
+  record[Key("totalsize")] = "0";
+  if (withDownloadFlag) record[Key(kDownloadFlagKey)] = NumberText(place.edition, "downtf");
   return record;
 }
 
@@ -85,11 +88,12 @@ Json::Value DownloadRecordOf(const Json::Value& lesson, const std::string& userF
 
 namespace {
 
-// `text` as a JSON string: quotes, backslashes and control characters
-// escaped, every other byte (UTF-8 included) as it is.
-void AppendJsonString(std::string& out, const std::string& text) {
+// The text [begin, end) as a JSON string: quotes, backslashes and control
+// characters escaped, every other byte (UTF-8 included) as it is.
+void AppendJsonString(std::string& out, const char* begin, const char* end) {
   out += '"';
-  for (const char c : text) {
+  for (const char* at = begin; at != end; ++at) {
+    const char c = *at;
     const auto byte = static_cast<unsigned char>(c);
     if (c == '"' || c == '\\') {
       out += '\\';
@@ -109,16 +113,23 @@ void AppendJsonString(std::string& out, const std::string& text) {
 }  // namespace
 
 std::string LessonRecordText(const Json::Value& record) {
-  // A record's members are all texts: written directly, a page of thousands
-  // of lesson rows is built several times faster than with the styled writer.
+  // A record's members are all texts: written directly, without copying a
+  // name or a value, a page of thousands of lesson rows is built several
+  // times faster than with the styled writer.
   if (!record.isObject()) return StyledText(record);
   std::string text = "{";
+  text.reserve(512);
   for (auto member = record.begin(); member != record.end(); ++member) {
     if (!member->isString()) return StyledText(record);
     if (text.size() > 1) text += ',';
-    AppendJsonString(text, member.name());
+    const char* nameEnd = nullptr;
+    const char* name = member.memberName(&nameEnd);
+    AppendJsonString(text, name, nameEnd);
     text += ':';
-    AppendJsonString(text, member->asString());
+    const char* value = nullptr;
+    const char* valueEnd = nullptr;
+    if (!member->getString(&value, &valueEnd)) value = valueEnd = nullptr;  // an empty text without storage
+    AppendJsonString(text, value, valueEnd);
   }
   return text + "}";
 }

@@ -221,6 +221,21 @@ TEST_F(DownloadPanelTest, AClassWhoseFirstLessonComesLaterIsAbove) {
   EXPECT_EQ(Shown(), "<班8> [章2] 课201 <班7> [章1] 课101 课103 [章3] 课102");
 }
 
+TEST_F(DownloadPanelTest, EachLessonIsPlacedAmongTheRowsOfTheLessonsListedBeforeIt) {
+  // A chapter id that two classes share puts the second class's lesson under
+  // the first class's chapter, where it then bounds the class's rows; an
+  // order without digits reads as 0. Both tabs place alike.
+  const Json::Value records[] = {Lesson("11", "7", "1", "2"), Lesson("81", "8", "1", "1"), Lesson("21", "7", "2", "1"),
+                                 Lesson("12", "7", "1", "x")};
+  for (const int tab : {0, 1}) {
+    SCOPED_TRACE(tab);
+    AppSession::Instance().EmptyUserDocuments();
+    for (const Json::Value& record : records) tab == 0 ? Finished(record) : Unfinished(record);
+    page_->ShowDownloadList(tab);
+    EXPECT_EQ(Shown(), "<班8> <班7> [章1] 课12 [章2] 课81 课21 课11");
+  }
+}
+
 TEST_F(DownloadPanelTest, AFinishedLessonLeavesTheUnfinishedListWithItsEmptyHeaders) {
   const Json::Value finishing = Lesson("101", "7", "1"), other = Lesson("201", "8", "2");
   Queue(finishing);

@@ -1,6 +1,6 @@
-// Where the download page's rows go: the order of a lesson among its
-// chapter's lessons, the place of a new chapter header, and finding a
-// lesson's row.
+// Where the download page's rows go, in a list or among rows staged for one:
+// the order of a lesson among its chapter's lessons, the place of a new
+// chapter header, and finding a lesson's row.
 #include "download/download_rows.h"
 
 #include <gtest/gtest.h>
@@ -24,20 +24,29 @@ Json::Value Lesson(const std::string& courseid, const std::string& orders, const
   return record;
 }
 
-// A list of rows: a lesson row per record, a header (no user data) per null.
+// A list of rows: a lesson row per record, a header (no user data) per null;
+// the same rows staged for a list as well.
 class RowList {
  public:
   explicit RowList(const std::vector<Json::Value>& rows) {
     for (const Json::Value& record : rows) {
-      CContainerUI* row = record.isNull() ? MakeChapterHeader() : MakeDoneRow();
-      if (!record.isNull()) row->SetUserData(LessonRecordText(record));
-      list_.Add(row);
+      list_.Add(MakeRow(record));
+      staged_.AddAt(MakeRow(record), staged_.GetCount());
     }
   }
+  ~RowList() { staged_.MoveInto(stagedOwner_); }
   CListUI& list() { return list_; }
+  StagedRows& staged() { return staged_; }
 
  private:
+  static CContainerUI* MakeRow(const Json::Value& record) {
+    CContainerUI* row = record.isNull() ? MakeChapterHeader() : MakeDoneRow();
+    if (!record.isNull()) row->SetUserData(LessonRecordText(record));
+    return row;
+  }
   CListUI list_;
+  StagedRows staged_;
+  CListUI stagedOwner_;
 };
 
 TEST(DownloadRows, ALessonGoesAfterTheLessonsOfAnOrderNotGreaterThanItsOwn) {
@@ -66,8 +75,10 @@ TEST(DownloadRows, ALessonGoesAfterTheLessonsOfAnOrderNotGreaterThanItsOwn) {
   RowList rows({Json::Value(), Lesson("1", "0"), Lesson("2", "1"), Lesson("3", "3"), Json::Value(), Lesson("4", "-5")});
   for (const auto& c : cases) {
     EXPECT_EQ(FindLessonSlot(rows.list(), 1, Lesson("9", c.orders)), c.slot) << '"' << c.orders << '"';
+    EXPECT_EQ(FindLessonSlot(rows.staged(), 1, Lesson("9", c.orders)), c.slot) << '"' << c.orders << "\" staged";
   }
   EXPECT_EQ(FindLessonSlot(rows.list(), 5, Lesson("9", "0")), 6);  // at the end of the list
+  EXPECT_EQ(FindLessonSlot(rows.staged(), 5, Lesson("9", "0")), 6);
 }
 
 TEST(DownloadRows, ANewChapterGoesAfterEveryRowOfItsClass) {
@@ -78,12 +89,15 @@ TEST(DownloadRows, ANewChapterGoesAfterEveryRowOfItsClass) {
                 Lesson("d", "2", "8")});
   for (const char* orders : {"0", "1", "5", "9"}) {
     EXPECT_EQ(FindChapterSlot(rows.list(), 1, Lesson("9", orders)), 6) << orders;
+    EXPECT_EQ(FindChapterSlot(rows.staged(), 1, Lesson("9", orders)), 6) << orders << " staged";
   }
   EXPECT_EQ(FindChapterSlot(rows.list(), 7, Lesson("9", "1")), 7);  // at the end of the list
+  EXPECT_EQ(FindChapterSlot(rows.staged(), 7, Lesson("9", "1")), 7);
   // The next class's header (a row with neither user data nor a chapter box) ends the class too.
-  CListUI& list = rows.list();
-  list.AddAt(MakeClassHeader(), 4);
-  EXPECT_EQ(FindChapterSlot(list, 1, Lesson("9", "1")), 4);
+  rows.list().AddAt(MakeClassHeader(), 4);
+  rows.staged().AddAt(MakeClassHeader(), 4);
+  EXPECT_EQ(FindChapterSlot(rows.list(), 1, Lesson("9", "1")), 4);
+  EXPECT_EQ(FindChapterSlot(rows.staged(), 1, Lesson("9", "1")), 4);
 }
 
 TEST(DownloadRows, ALessonsRowIsFoundByItsCourseId) {
