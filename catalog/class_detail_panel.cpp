@@ -190,15 +190,13 @@ void ClassPanel1::FillLessonTree(const std::string& teacherName) {
       if (CControlUI* label = chapterRow->FindSubControl("label0")) label->SetText(ReadString(chapter, "chapterName"));
       for (const Json::Value& lesson : ReadArray(chapter, "detailList")) {
         if (!ReadId(lesson, "dCourseId")) continue;
-        const Json::Value record = MakeLessonRecord({edition, teacher, chapter, lesson}, userFolder, clarity, true);
+        LessonRecordIds ids;
         CContainerUI* row = MakeLessonRow();
-        row->SetUserData(LessonRecordText(record));
-        const std::string courseid = record["courseid"].asString();
-        m_rowIndex[courseid] = {courseid, record["classid"].asString(), record["chapterid"].asString(),
-                                record["teacherid"].asString(), row};
+        row->SetUserData(LessonRecordTextAt({edition, teacher, chapter, lesson}, userFolder, clarity, true, &ids));
+        m_rowIndex[ids.courseid] = {ids.courseid, ids.classid, ids.chapterid, ids.teacherid, row};
         list->Add(row);
         if (CControlUI* label = row->FindSubControl("label0")) label->SetText(ReadString(lesson, "subject"));
-        RefreshLessonRow(courseid, record["chapterid"].asString(), record["classid"].asString());
+        RefreshLessonRow(ids.courseid, ids.chapterid, ids.classid);
       }
     }
   }

@@ -1,6 +1,10 @@
 #include "store/lesson_record.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <memory>
+#include <string_view>
 
 #include <json/reader.h>
 
@@ -27,32 +31,100 @@ bool ParseWholeText(const std::string& text, Json::Value& value) {
 
 std::string NumberText(const Json::Value& owner, const char* key) { return std::to_string(ReadNumber(owner, key)); }
 
+// The text [begin, end) as a JSON string: quotes, backslashes and control
+// characters escaped, every other byte (UTF-8 included) as it is.
+void AppendJsonString(std::string& out, const char* begin, const char* end) {
+  out += '"';
+  for (const char* at = begin; at != end; ++at) {
+    const char c = *at;
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 0xF];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+// A member of a record: its key (static storage) and text; a member without
+// a key is not in the record.
+struct RecordMember {
+  const char* key;
+  std::string text;
+};
+using RecordMembers = std::array<RecordMember, 16>;
+
+// The members of the record of the lesson at `place` in the order of their
+// keys, the order in which a JSON object keeps them; "downtf" only
+// `withDownloadFlag`. The one list of what a record holds, for the record
+// and for its text.
+RecordMembers MembersOf(const LessonPlace& place, const std::string& userFolder, const std::string& clarity,
+                        bool withDownloadFlag) {
+  std::string courseId = NumberText(place.lesson, "dCourseId");
+  std::string saveAs = userFolder + courseId;
+  return {{
+      {"chapterid", NumberText(place.chapter, "id")},
+      {"chaptername", ReadText(place.chapter, "chapterName")},
+      {"clarity", clarity},
+      {"classid", NumberText(place.edition, "myClassId")},
+      {"classname", ReadText(place.edition, "myClassName")},
+      {"courseid", std::move(courseId)},
+      {"coursename", ReadText(place.lesson, "subject")},
+      {"currentsize", "0"},
+      {withDownloadFlag ? kDownloadFlagKey : nullptr, withDownloadFlag ? NumberText(place.edition, "downtf") : ""},
+      {"orders", ReadText(place.lesson, "orders")},
+      {"saveas", std::move(saveAs)},
+      {"teacherid", NumberText(place.teacher, "teacherId")},
+      {"totalsize", "0"},
+      {"url0", ReadText(place.lesson, "freelistenUrl")},
+      {"url1", ReadText(place.lesson, "chaoqingUrl")},
+      {"url2", ReadText(place.lesson, "liuchangUrl")},
+  }};
+}
+
+std::string& MemberText(RecordMembers& members, std::string_view key) {
+  return std::find_if(members.begin(), members.end(),
+                      [key](const RecordMember& member) { return member.key != nullptr && member.key == key; })
+      ->text;
+}
+
 }  // namespace
 
 Json::Value MakeLessonRecord(const LessonPlace& place, const std::string& userFolder, const std::string& clarity,
                              bool withDownloadFlag) {
-  // Keys of static storage are not copied into each record: a class page
-  // makes the records of thousands of lessons at once.
-  using Key = Json::StaticString;
-  const std::string courseId = NumberText(place.lesson, "dCourseId");
   Json::Value record(Json::objectValue);
-  record[Key("classid")] = NumberText(place.edition, "myClassId");
-  record[Key("teacherid")] = NumberText(place.teacher, "teacherId");
-  record[Key("chapterid")] = NumberText(place.chapter, "id");
-  record[Key("courseid")] = courseId;
-  record[Key("url0")] = ReadText(place.lesson, "freelistenUrl");
-  record[Key("url1")] = ReadText(place.lesson, "chaoqingUrl");
-  record[Key("url2")] = ReadText(place.lesson, "liuchangUrl");
-  record[Key("saveas")] = userFolder + courseId;
-  record[Key("classname")] = ReadText(place.edition, "myClassName");
-  record[Key("chaptername")] = ReadText(place.chapter, "chapterName");
-  record[Key("coursename")] = ReadText(place.lesson, "subject");
-  record[Key("orders")] = ReadText(place.lesson, "orders");
-  record[Key("clarity")] = clarity;
-  record[Key("currentsize")] = "0";
-  record[Key("totalsize")] = "0";
-  if (withDownloadFlag) record[Key(kDownloadFlagKey)] = NumberText(place.edition, "downtf");
+  for (RecordMember& member : MembersOf(place, userFolder, clarity, withDownloadFlag)) {
+    // Keys of static storage are not copied into each record.
+    if (member.key != nullptr) record[Json::StaticString(member.key)] = std::move(member.text);
+  }
   return record;
+}
+
+std::string LessonRecordTextAt(const LessonPlace& place, const std::string& userFolder, const std::string& clarity,
+                               bool withDownloadFlag, LessonRecordIds* ids) {
+  RecordMembers members = MembersOf(place, userFolder, clarity, withDownloadFlag);
+  std::string text = "{";
+  text.reserve(512);
+  for (const RecordMember& member : members) {
+    if (member.key == nullptr) continue;
+    if (text.size() > 1) text += ',';
+    AppendJsonString(text, member.key, member.key + std::strlen(member.key));
+    text += ':';
+    AppendJsonString(text, member.text.data(), member.text.data() + member.text.size());
+  }
+  text += '}';
+  if (ids != nullptr) {
+    *ids = {std::move(MemberText(members, "classid")), std::move(MemberText(members, "teacherid")),
+            std::move(MemberText(members, "chapterid")), std::move(MemberText(members, "courseid"))};
+  }
+  return text;
 }
 
 Json::Value ClassLessonRecords(const Json::Value& courseDetail, const std::string& userFolder,
@@ -86,32 +158,6 @@ Json::Value DownloadRecordOf(const Json::Value& lesson, const std::string& userF
   return record;
 }
 
-namespace {
-
-// The text [begin, end) as a JSON string: quotes, backslashes and control
-// characters escaped, every other byte (UTF-8 included) as it is.
-void AppendJsonString(std::string& out, const char* begin, const char* end) {
-  out += '"';
-  for (const char* at = begin; at != end; ++at) {
-    const char c = *at;
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      out += '\\';
-      out += c;
-    } else if (byte < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
-      out += "\\u00";
-      out += kHex[byte >> 4];
-      out += kHex[byte & 0xF];
-    } else {
-      out += c;
-    }
-  }
-  out += '"';
-}
-
-}  // namespace
-
 std::string LessonRecordText(const Json::Value& record) {
   // A record's members are all texts: written directly, without copying a
   // name or a value, a page of thousands of lesson rows is built several
@@ -131,7 +177,8 @@ std::string LessonRecordText(const Json::Value& record) {
     if (!member->getString(&value, &valueEnd)) value = valueEnd = nullptr;  // an empty text without storage
     AppendJsonString(text, value, valueEnd);
   }
-  return text + "}";
+  text += '}';
+  return text;
 }
 
 std::optional<Json::Value> ParseLessonRecord(const std::string& text) {
