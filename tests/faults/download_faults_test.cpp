@@ -1,0 +1,139 @@
+// Downloads against every fault: the school's download permission (downlog),
+// asked on a worker for the checked lessons, whose failure of any kind is a
+// refusal that creates no task; and the transfer component copying a lesson
+// video (CreateTransfer, StartTransfer) from a media service that answers
+// badly.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "download/download_engine.h"
+#include "download/download_requests.h"
+#include "download/transfer/transfer.h"
+#include "net/service_requests.h"
+#include "store/app_session.h"
+#include "store/download_tasks.h"
+#include "tests/download/transfer/transfer_fixture.h"
+#include "tests/faults/fault_cases.h"
+#include "tests/support/modal_closer.h"
+#include "tests/support/program_sandbox.h"
+#include "window/messages.h"
+
+namespace {
+
+// Counts the confirmations a granted request asks the main window for.
+class MainStandIn : public CWindowWnd {
+ public:
+  int confirmations = 0;
+
+ protected:
+  const char* GetWindowClassName() const override { return "mainstandin"; }
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+    if (uMsg == WM_CONFIRM_DOWNLOAD) ++confirmations;
+    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+  }
+};
+
+class DownloadPermissionFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ShortenWaits();
+    CPaintManagerUI::SetResourcePath(ORVIK_SKIN_DIR);
+    main_.Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 400, 300);
+    AppSession& session = AppSession::Instance();
+    session.SetUserFolder(sandbox_.WorkFile(""));
+    session.maxDownloadTasks = 1;
+    DownloadEngine::Instance().SetNotifyWindow(main_);
+    DownloadEngine::Instance().AbandonTasks();
+    session.EmptyUserDocuments();
+    Json::Value answer;
+    ASSERT_TRUE(SendServiceRequest(LoginRequest("plain", "secret"), answer));
+  }
+  void TearDown() override {
+    DownloadEngine::Instance().AbandonTasks();
+    ::DestroyWindow(main_);
+  }
+  Json::Value Lesson(const std::string& courseid) {
+    Json::Value record(Json::objectValue);
+    record["classid"] = "21";
+    record["chapterid"] = "3";
+    record["courseid"] = courseid;
+    record["downtf"] = "1";
+    for (const char* url : {"url0", "url1", "url2"}) record[url] = sandbox_.service().base() + "/media/clip.bin";
+    record["saveas"] = sandbox_.WorkFile(courseid);
+    record["currentsize"] = record["totalsize"] = "0";
+    return record;
+  }
+
+  ProgramSandbox sandbox_;
+  MainStandIn main_;
+};
+
+TEST_F(DownloadPermissionFaults, ABadAnswerIsARefusalThatCreatesNoTask) {
+  Json::Value records(Json::arrayValue);
+  records.append(Lesson("904"));
+  records.append(Lesson("905"));
+  for (const FaultCase& fault : kFaultCases) {
+    InjectFault(sandbox_.service().service().faults(), fault, "/study/downlog");
+    const ModalCloser refusals("downloadfail0");
+    const UiTicker ticker;
+    ASSERT_TRUE(StartDownloadRequest(records, main_, main_)) << fault.name;
+    EXPECT_TRUE(AppSession::Instance().downloadRequestBusy) << fault.name;  // asked on a worker
+    ASSERT_TRUE(PumpUntil([&] { return refusals.Closed() == 1 && !AppSession::Instance().downloadRequestBusy; }))
+        << fault.name;
+    EXPECT_TRUE(!IsHang(fault) || ticker.ticks() > 1) << fault.name;  // the UI thread turned while held
+    EXPECT_EQ(LessonDownloadState(AppSession::Instance(), "904", "3", "21"), 0) << fault.name;
+    EXPECT_EQ(AppSession::Instance().downloadingArr.size(), 0u) << fault.name;
+    EXPECT_FALSE(std::filesystem::exists(sandbox_.WorkFile("904"))) << fault.name;
+    UiRuntime::ProcessPendingMessages();
+    EXPECT_EQ(main_.confirmations, 0) << fault.name;
+  }
+}
+
+// What the transfer component made of each fault, and the bytes it left.
+TEST(TransferFaults, EachFaultEndsTheTransferOrDeliversTheBytesServed) {
+  ShortenWaits();
+  const std::string lesson = SampleBytes(200000, 7);
+  MediaServer media({{"lesson.mp4", lesson}});
+  TempFolder folder;
+  const struct {
+    WPARAM outcome;
+    std::string bytes;  // of a finished file
+  } expected[] = {
+      {kTransferFailed, ""},
+      {kTransferFailed, ""},
+      {kTransferFailed, ""},
+      {kTransferFinished, ""},  // a file of no bytes, which the download engine does not take as a lesson
+      {kTransferFailed, ""},
+      {kTransferFinished, lesson},
+      {kTransferFinished, GarbageBytes(lesson.size())},
+      {kTransferFinished, lesson},
+      {kTransferFinished, lesson},
+      {kTransferFinished, lesson + std::string(52428800 - lesson.size(), ' ')},
+      {kTransferFailed, ""},
+  };
+  static_assert(std::size(expected) == std::size(kFaultCases));
+  for (size_t i = 0; i < std::size(kFaultCases); ++i) {
+    const FaultCase& fault = kFaultCases[i];
+    InjectFault(media.faults(), fault, "/media/");
+    const std::string path = folder.File(std::to_string(i) + ".mp4");
+    ReportWindow window;
+    const UiTicker ticker;
+    TransferHandle handle = CreateTransfer(media.Url("lesson.mp4"), path, window, 1, 0);
+    ASSERT_NE(handle, 0u);
+    StartTransfer(handle);  // returns at once: the transfer has threads of its own
+    EXPECT_TRUE(window.Outcomes().empty()) << fault.name;
+    ASSERT_TRUE(ServeUntil([&window] { return !window.Outcomes().empty(); }, std::chrono::seconds(90))) << fault.name;
+    EXPECT_TRUE(!IsHang(fault) || ticker.ticks() > 1) << fault.name;  // the UI thread turned while held
+    DestroyTransfer(&handle);
+    EXPECT_EQ(window.Outcomes(), std::vector<WPARAM>{expected[i].outcome}) << fault.name;
+    if (expected[i].outcome == kTransferFinished) {
+      EXPECT_TRUE(ReadBytes(path) == expected[i].bytes) << fault.name << ": " << ReadBytes(path).size() << " bytes";
+    }
+    media.faults().Set({});
+  }
+}
+
+}  // namespace
