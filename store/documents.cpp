@@ -75,7 +75,13 @@ bool ParseDocumentText(const std::string& text, Json::Value& value) {
   builder["collectComments"] = false;
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value parsed;
-  if (!reader->parse(text.data(), text.data() + text.size(), &parsed, nullptr)) return false;
+  // Text nested deeper than the reader's limit makes it throw: that text is
+  // as unreadable as any other broken text.
+  try {
+    if (!reader->parse(text.data(), text.data() + text.size(), &parsed, nullptr)) return false;
+  } catch (const Json::Exception&) {
+    return false;
+  }
   value.swap(parsed);
   return true;
 }

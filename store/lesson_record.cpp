@@ -26,7 +26,12 @@ bool ParseWholeText(const std::string& text, Json::Value& value) {
   builder["collectComments"] = false;
   builder["failIfExtra"] = true;
   const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  return reader->parse(text.data(), text.data() + text.size(), &value, nullptr);
+  // The reader throws on text nested deeper than its limit, which is no record either.
+  try {
+    return reader->parse(text.data(), text.data() + text.size(), &value, nullptr);
+  } catch (const Json::Exception&) {
+    return false;
+  }
 }
 
 std::string NumberText(const Json::Value& owner, const char* key) { return std::to_string(ReadNumber(owner, key)); }

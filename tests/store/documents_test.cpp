@@ -141,6 +141,23 @@ TEST(Documents, TruncatedFileLeavesTheValueAndKeepsABadCopy) {
   EXPECT_EQ(FileBytes(path + ".bad"), truncated);
 }
 
+TEST(Documents, TextNestedDeeperThanTheReaderGoesIsUnreadable) {
+  const std::string deep = R"({"s":10006,"list":)" + std::string(5000, '[') + std::string(5000, ']') + "}";
+  Json::Value parsed = "before";
+  EXPECT_FALSE(ParseDocumentText(deep, parsed));
+  EXPECT_EQ(parsed, Json::Value("before"));
+
+  TempFolder folder;
+  const std::string path = folder / "user.txt";
+  for (const auto read : {ReadDocument, ReadResponseDocument}) {
+    PutBytes(path, ScrambleText(deep));
+    Json::Value loaded = "before";
+    EXPECT_EQ(read(path, loaded), -1);
+    EXPECT_EQ(loaded, Json::Value("before"));
+    EXPECT_EQ(FileBytes(path + ".bad"), ScrambleText(deep));
+  }
+}
+
 class FileSizeLimit {
  public:
   explicit FileSizeLimit(rlim_t bytes) {

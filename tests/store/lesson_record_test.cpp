@@ -181,6 +181,7 @@ TEST(LessonRecord, TextThatIsNoRecordParsesToNothing) {
       R"("text")",
       "null",
       LessonRecordText(good) + " x",
+      std::string(5000, '[') + std::string(5000, ']'),  // deeper than the reader goes
       changed("courseid", 52),
       changed("saveas", Json::Value()),
       changed("url1", Json::Value(Json::objectValue)),
