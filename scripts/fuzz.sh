@@ -33,15 +33,17 @@ for target in "${targets[@]}"; do
   cp -r "tests/fuzz/corpus/$target" "$scratch/$target"
   # Absolute paths: a target may change its working directory.
   status=0
+  start=$SECONDS
   nice "$build/bin/${target}_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$findings/" "$scratch/$target" >"$log" 2>&1 || status=$?
-  runs=$(grep -o 'number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || echo 0)
-  artifact=$(grep -o 'Test unit written to .*' "$log" | tail -n 1 | sed 's/Test unit written to //' || true)
+  elapsed=$((SECONDS - start))
+  runs=$(grep -a -o 'number_of_executed_units: [0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
+  cov=$(grep -a -o 'cov: [0-9]*' "$log" | tail -n 1 | grep -o '[0-9]*$' || echo 0)
+  artifact=$(grep -a -o 'Test unit written to .*' "$log" | tail -n 1 | sed 's/Test unit written to //' || true)
   if [ "$status" -eq 0 ] && [ -z "$artifact" ]; then
-    echo "$target: ${seconds} s, $runs runs, cov: $cov, no finding"
+    echo "$target: $elapsed s, $runs runs, cov: $cov, no finding"
   else
-    echo "$target: ${seconds} s, $runs runs, cov: $cov, FINDING ${artifact:-(exit $status)}; log $log"
+    echo "$target: $elapsed s, $runs runs, cov: $cov, FINDING ${artifact:-(exit $status)}; log $log"
     failed=1
   fi
 done
