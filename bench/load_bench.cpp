@@ -22,6 +22,7 @@
 // resident (VmRSS) memory after each page, and once it has settled.
 //
 //   orvik-bench-load [--rounds N] [--settle-seconds N]
+#include <time.h>
 #include <unistd.h>
 
 #include <QWidget>
@@ -68,7 +69,14 @@ Window* FindWindow(const char* className) {
   return nullptr;
 }
 
-// Times of one page over the rounds.
+double ThreadCpuMs() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+// Times of one page over the rounds: wall time, and the UI thread's CPU time
+// (what the figure would be on a machine of its own).
 class Figures {
  public:
   explicit Figures(std::string name) : name_(std::move(name)) {}
@@ -76,20 +84,24 @@ class Figures {
   // a full paint of the main window.
   void Measure(CMainDlg& main, const std::function<void()>& ask) {
     const auto start = Clock::now();
+    const double cpuStart = ThreadCpuMs();
     ask();
     UiRuntime::ProcessPendingMessages();
     NativeWidgetOf(main.GetHWND())->grab();
+    cpuMs_.push_back(ThreadCpuMs() - cpuStart);
     ms_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
   void Print() {
     std::sort(ms_.begin(), ms_.end());
-    std::printf("  %-58s median %7.1f ms  worst %7.1f ms%s\n", name_.c_str(), ms_[ms_.size() / 2], ms_.back(),
-                ms_.back() > 100 ? "  (over 100 ms)" : "");
+    std::sort(cpuMs_.begin(), cpuMs_.end());
+    std::printf("  %-56s median %6.1f ms  worst %6.1f ms  (UI thread CPU: median %5.1f ms)%s\n", name_.c_str(),
+                ms_[ms_.size() / 2], ms_.back(), cpuMs_[cpuMs_.size() / 2], ms_.back() > 100 ? "  over 100 ms" : "");
   }
 
  private:
   std::string name_;
   std::vector<double> ms_;
+  std::vector<double> cpuMs_;
 };
 
 // The school's answers to this student, as the client's workers receive them.
