@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/web_address.h"
+#include "player/stream_source.h"
 #include "player/vlc_handles.h"
 #include "ui/runtime/ui_thread.h"
 
@@ -206,7 +207,8 @@ bool PlayerEngine::PlayUrl(const std::string& url) {
   Stop();
   libvlc_instance_t* instance = SharedVlcInstance();
   if (instance == nullptr) return false;
-  return Play(libvlc_media_new_location(instance, url.c_str()));
+  stream_ = std::make_unique<StreamSource>(url);
+  return Play(stream_->NewMedia(instance));
 }
 
 bool PlayerEngine::Play(libvlc_media_t* newMedia) {
@@ -229,8 +231,14 @@ bool PlayerEngine::Play(libvlc_media_t* newMedia) {
 }
 
 void PlayerEngine::Stop() {
-  if (player_ == nullptr) return;
+  // A read that waits for the school ends at once, so the player stops now.
+  if (stream_) stream_->Stop();
+  if (player_ == nullptr) {
+    stream_.reset();
+    return;
+  }
   player_.reset();
+  stream_.reset();
   // libVLC's threads have freed their pictures and buffers, but malloc keeps
   // what was freed for the next allocation; give the free pages back.
   malloc_trim(0);

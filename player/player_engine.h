@@ -22,6 +22,7 @@
 #include "ui/skin/video_frame.h"
 
 struct libvlc_media_t;
+class StreamSource;
 
 // The fraction of the media played, in thousandths, truncated: 0.9995 is 999.
 int PositionToThousandths(float position);
@@ -52,8 +53,9 @@ class PlayerEngine {
   // current playback alone and returns false. Otherwise the current player
   // is stopped and released first; false when libVLC refuses the media.
   bool PlayFile(const std::string& path);
-  // The same for an http or https URL (the scheme in any letter case); any
-  // other text plays nothing and returns false.
+  // The same for an http or https URL (the scheme in any letter case),
+  // which the program reads for libVLC (stream_source.h: no redirect is
+  // followed); any other text plays nothing and returns false.
   bool PlayUrl(const std::string& url);
 
   // Detaches the events, stops and releases the player, and gives the memory
@@ -85,6 +87,7 @@ class PlayerEngine {
   void StartOver();
 
   std::unique_ptr<Player> player_;
+  std::unique_ptr<StreamSource> stream_;  // the stream the player reads, if it plays one
   FrameSink frameSink_;
   std::function<void(int)> onPosition_;
   std::function<void()> onEndReached_;

@@ -6,6 +6,7 @@
 // libVLC only http and https addresses of the lesson record.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -148,6 +149,34 @@ TEST_F(PlayFaults, OnlyAWebAddressOfTheRecordIsStreamed) {
   }
   Play(Lesson(media_.Url("lesson.mp4")));
   EXPECT_TRUE(video_->HasPlayer());
+}
+
+// What a stream that answers badly plays: nothing, but for the faults that
+// leave media alone and the padded video, which plays; a redirect, even to a
+// video on this machine, is not followed.
+TEST_F(PlayFaults, ABadStreamPlaysNothingAndARedirectIsNotFollowed) {
+  const auto served = [this] { return media_.RequestsFor("lesson.mp4"); };
+  const auto playsFor = [](std::chrono::milliseconds span) {
+    const auto end = std::chrono::steady_clock::now() + span;
+    ServeBusyUntil([&] { return video_->Engine().Length() > 0 || std::chrono::steady_clock::now() > end; });
+    return video_->Engine().Length() > 0;
+  };
+  for (const FaultCase& fault : kFaultCases) {
+    InjectFault(media_.faults(), fault, "/media/");
+    const std::string name = fault.name;
+    const bool plays = name == "cut JSON" || name.starts_with("wrong types") || name == "50 MB body";
+    const int asked = served();
+    Play(Lesson(media_.Url("lesson.mp4")));
+    ASSERT_TRUE(PumpUntil([&] { return served() > asked; })) << name;
+    EXPECT_EQ(playsFor(std::chrono::seconds(plays ? 30 : 1)), plays) << name;
+    video_->StopPlayback();  // also while the school holds the stream
+  }
+  FaultPlan local;
+  local.redirect = std::string("file://") + ORVIK_MEDIA_DIR + "long-1.mp4";
+  media_.faults().Set(local);
+  Play(Lesson(media_.Url("lesson.mp4")));
+  ASSERT_TRUE(PumpUntil([&] { return served() > 0; }));
+  EXPECT_FALSE(playsFor(std::chrono::seconds(2)));
 }
 
 }  // namespace
