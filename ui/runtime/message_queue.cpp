@@ -30,11 +30,7 @@ class TaskEvent : public QEvent {
 
 class Dispatcher : public QObject {
  public:
-  bool event(QEvent* e) override {
-    if (e->type() != kTaskEvent) return QObject::event(e);
-    static_cast<TaskEvent*>(e)->Run();
-    return true;
-  }
+  bool event(QEvent* e) override;
 };
 
 // A worker's call waiting for the UI thread. `finished` is set when the task
@@ -55,6 +51,17 @@ std::mutex g_mutex;
 std::condition_variable g_finished;
 Dispatcher* g_receiver = nullptr;
 std::vector<std::shared_ptr<PendingCall>> g_waiting;
+
+bool Dispatcher::event(QEvent* e) {
+  // Events reach the receiver only posted under g_mutex. Taking it here orders
+  // everything the poster did before the post ahead of the run by a lock of
+  // the queue's own, not only through Qt's event queue, whose locks the thread
+  // sanitizer cannot see.
+  { std::lock_guard lock(g_mutex); }
+  if (e->type() != kTaskEvent) return QObject::event(e);
+  static_cast<TaskEvent*>(e)->Run();
+  return true;
+}
 
 // UI thread only.
 std::unique_ptr<Dispatcher> g_dispatcher;

@@ -228,7 +228,8 @@ TEST_F(TransferTest, DestroyStopsAStalledTransferWithoutTheUiThread) {
     destroyed = true;
   });
   while (!locked) std::this_thread::yield();
-  const bool released = sharedLock.try_lock_for(std::chrono::seconds(60));
+  // On the system clock: its timed lock is one the thread sanitizer follows.
+  const bool released = sharedLock.try_lock_until(std::chrono::system_clock::now() + std::chrono::seconds(60));
   EXPECT_TRUE(released) << "DestroyTransfer waited for the stall limit or for the UI thread";
   if (released) sharedLock.unlock();
   ServeUntil([&] { return destroyed.load(); });  // lets a faulty worker end
