@@ -17,6 +17,9 @@ struct SchoolService::Reply {
   bool json = false;    // a malformed-answer fault cuts it
   bool ranged = false;  // Range requests are honoured (media)
   std::string etag;
+  size_t size = 0;  // of the body as sent: more than body->size() when padded with spaces
+
+  size_t Size() const { return std::max(size, body->size()); }
 };
 
 namespace {
@@ -82,6 +85,22 @@ bool IsLoopback(const std::string& address) {
          address.starts_with("::ffff:127.");
 }
 
+// Writes `length` bytes of the body from `offset`, spaces past its end.
+bool WriteBody(httplib::DataSink& sink, const std::string& body, size_t offset, size_t length) {
+  static const std::string spaces(64 * 1024, ' ');
+  if (offset < body.size()) {
+    const size_t part = std::min(length, body.size() - offset);
+    if (!sink.write(body.data() + offset, part)) return false;
+    offset += part;
+    length -= part;
+  }
+  for (size_t part = 0; length > 0; length -= part) {
+    part = std::min(length, spaces.size());
+    if (!sink.write(spaces.data(), part)) return false;
+  }
+  return true;
+}
+
 // Writes the body of a faulted or ranged answer: in slices under a bandwidth
 // limit, up to half of it when the connection is to drop, and up to the stall
 // point, where it waits for the faults to change, when it is to stall.
@@ -105,7 +124,7 @@ httplib::ContentProvider Provider(std::shared_ptr<const std::string> body, const
     size_t chunk = std::min(length, progress->allowed - progress->sent);
     if (plan.stallAfter > 0) chunk = std::min(chunk, static_cast<size_t>(plan.stallAfter) - progress->sent);
     if (plan.bandwidth > 0) chunk = std::min(chunk, static_cast<size_t>(std::max(1L, plan.bandwidth / 10)));
-    if (!sink.write(body->data() + offset, chunk)) return false;
+    if (!WriteBody(sink, *body, offset, chunk)) return false;
     progress->sent += chunk;
     return plan.bandwidth == 0 || faults.Pause(static_cast<int>(chunk * 1000 / plan.bandwidth));
   };
@@ -194,9 +213,7 @@ void SchoolService::Spoil(Reply& reply, const FaultPlan& plan) const {
   }
   if (plan.garbage) replace(GarbageBytes(std::max<size_t>(reply.body->size(), 64)));
   if (plan.emptyBody) replace({});
-  if (plan.bodyBytes > static_cast<long>(reply.body->size())) {
-    replace(*reply.body + std::string(plan.bodyBytes - reply.body->size(), ' '));
-  }
+  reply.size = static_cast<size_t>(plan.bodyBytes);  // the spaces are written as the body goes out
   if (!plan.redirect.empty()) {
     reply = TextReply(302, "");
     reply.headers.emplace("Location", plan.redirect);
@@ -213,19 +230,19 @@ void SchoolService::Send(const httplib::Request& request, httplib::Response& res
     ranges.clear();
     reply.headers.erase("Accept-Ranges");
   } else if (reply.ranged) {
-    range = SettleRanges(ranges, reply.body->size(), request.get_header_value("If-Range"), reply.etag);
+    range = SettleRanges(ranges, reply.Size(), request.get_header_value("If-Range"), reply.etag);
   } else {
     ranges.clear();
   }
   for (const auto& [name, value] : reply.headers) response.set_header(name, value);
   if (range == RangeAnswer::Unsatisfiable) {
     response.status = 416;
-    response.set_header("Content-Range", "bytes */" + std::to_string(reply.body->size()));
+    response.set_header("Content-Range", "bytes */" + std::to_string(reply.Size()));
     return;
   }
   response.status = range == RangeAnswer::Part ? 206 : reply.status;
-  if (reply.ranged || plan.dropHalf || plan.bandwidth > 0 || plan.stallAfter > 0) {
-    response.set_content_provider(reply.body->size(), reply.contentType, Provider(reply.body, plan, faults_));
+  if (reply.ranged || plan.dropHalf || plan.bandwidth > 0 || plan.stallAfter > 0 || reply.Size() > reply.body->size()) {
+    response.set_content_provider(reply.Size(), reply.contentType, Provider(reply.body, plan, faults_));
   } else {
     response.set_content(*reply.body, reply.contentType);
   }
