@@ -1,11 +1,13 @@
 #include "store/download_documents.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <mutex>
 #include <string>
 
 #include "store/app_session.h"
 #include "store/documents.h"
+#include "store/download_tasks.h"
 #include "store/json_read.h"
 
 namespace {
@@ -119,6 +121,32 @@ void RemoveDownloaded(AppSession& session, const Json::Value& record) {
   RemoveLeaf(session.downloadedDoc, keys);
   RemoveRecord(session.downloadedArr, keys.courseid);
   SaveDownloaded(session);
+}
+
+void FinishInterruptedCompletions(AppSession& session) {
+  std::lock_guard lock(session.taskLock);
+  // A copy: the loop takes records out of the array.
+  const Json::Value unfinished = session.downloadingArr.isArray() ? session.downloadingArr : Json::Value();
+  bool finishedChanged = false, unfinishedChanged = false;
+  for (const Json::Value& record : unfinished) {
+    const LessonKeys keys = KeysOf(record);
+    if (FindLessonEntry(session.downloadedDoc, keys.classid, keys.chapterid, keys.courseid) == nullptr) continue;
+    const Json::Value& finished = session.downloadedArr;
+    const bool listed =
+        finished.isArray() && std::any_of(finished.begin(), finished.end(), [&](const Json::Value& done) {
+          return ReadText(done, "courseid") == keys.courseid;
+        });
+    if (!listed) {
+      if (!session.downloadedArr.isArray()) session.downloadedArr = Json::Value(Json::arrayValue);
+      session.downloadedArr.append(record);
+      finishedChanged = true;
+    }
+    RemoveLeaf(session.downloadingDoc, keys);
+    RemoveRecord(session.downloadingArr, keys.courseid);
+    unfinishedChanged = true;
+  }
+  if (finishedChanged) SaveDownloaded(session);
+  if (unfinishedChanged) SaveDownloading(session);
 }
 
 void SaveDownloading(AppSession& session) {

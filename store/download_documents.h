@@ -33,6 +33,16 @@ void AddDownloaded(AppSession& session, const Json::Value& record);
 void RemoveDownloading(AppSession& session, const Json::Value& record);
 void RemoveDownloaded(AppSession& session, const Json::Value& record);
 
+// Completes the completions that the end of the program interrupted, after
+// the documents were read: a completion writes the finished pair (tree
+// first) before it takes the lesson out of the unfinished pair, so a program
+// killed in between leaves a finished lesson in both, where it would stay
+// an unfinished download that nothing continues. Every lesson of
+// downloadingArr that the finished tree holds goes into the finished array
+// if it is not there yet and out of the unfinished pair; the pairs that
+// changed are written.
+void FinishInterruptedCompletions(AppSession& session);
+
 // Write a pair as it is in memory; nothing happens before the first login.
 void SaveDownloading(AppSession& session);
 void SaveDownloaded(AppSession& session);

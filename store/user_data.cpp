@@ -1,6 +1,7 @@
 #include "store/user_data.h"
 
 #include "store/documents.h"
+#include "store/download_documents.h"
 #include "store/settings_keys.h"
 #include "store/user_folder.h"
 
@@ -27,6 +28,7 @@ void LoadUserDocuments(AppSession& session) {
   ReadDocument(folder + "downloading", session.downloadingDoc);
   ReadDocument(folder + "downloadingarr", session.downloadingArr);
   ReadDocument(folder + "history", session.historyDoc);
+  FinishInterruptedCompletions(session);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // lessons of the unfinished and finished pairs, and their files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "store/app_session.h"
 #include "store/documents.h"
@@ -149,6 +151,39 @@ TEST_F(DownloadDocumentsTest, ABatchEndingAfterTheDocumentsWereEmptiedWritesNoth
   // The files keep the session's lessons; the emptied memory is not written over them.
   EXPECT_EQ(FileOf(folder_ / "downloadingarr").size(), 2u);
   EXPECT_TRUE(FileOf(folder_ / "downloading")["7"]["40"].isMember("53"));
+}
+
+TEST_F(DownloadDocumentsTest, ACompletionThatTheProgramsEndInterruptedIsFinishedAfterTheRead) {
+  for (const char* courseid : {"52", "53", "54"}) AddDownloading(session_, Lesson("7", "40", courseid));
+  // 52: the finished pair written, the program ended before the unfinished one.
+  AddDownloaded(session_, Lesson("7", "40", "52"));
+  // 53: ended between the finished tree and the finished array.
+  session_.downloadedDoc["7"]["40"]["53"]["saveas"] = "u/53";
+  // 54: still unfinished.
+
+  FinishInterruptedCompletions(session_);
+  ASSERT_EQ(session_.downloadedArr.size(), 2u);
+  EXPECT_EQ(session_.downloadedArr[0]["courseid"], "52");
+  EXPECT_EQ(session_.downloadedArr[1], Lesson("7", "40", "53"));
+  ASSERT_EQ(session_.downloadingArr.size(), 1u);
+  EXPECT_EQ(session_.downloadingArr[0]["courseid"], "54");
+  EXPECT_EQ(session_.downloadingDoc["7"]["40"].getMemberNames(), std::vector<std::string>{"54"});
+  EXPECT_EQ(FileOf(folder_ / "downloaded"), session_.downloadedDoc);
+  EXPECT_EQ(FileOf(folder_ / "downloadedarr"), session_.downloadedArr);
+  EXPECT_EQ(FileOf(folder_ / "downloading"), session_.downloadingDoc);
+  EXPECT_EQ(FileOf(folder_ / "downloadingarr"), session_.downloadingArr);
+}
+
+TEST_F(DownloadDocumentsTest, NothingInterruptedWritesNothing) {
+  AddDownloading(session_, Lesson("7", "40", "52"));
+  AddDownloaded(session_, Lesson("7", "40", "53"));
+  for (const char* name : {"downloading", "downloadingarr", "downloaded", "downloadedarr"}) {
+    std::remove((folder_ / name).c_str());
+  }
+  FinishInterruptedCompletions(session_);
+  for (const char* name : {"downloading", "downloadingarr", "downloaded", "downloadedarr"}) {
+    EXPECT_FALSE(std::filesystem::exists(folder_ / name)) << name;
+  }
 }
 
 }  // namespace

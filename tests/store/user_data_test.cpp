@@ -117,6 +117,28 @@ TEST_F(UserData, PerUserDocumentsLoadFromTheUserFolder) {
   EXPECT_EQ(session_.historyDoc, Json::Value("history"));
 }
 
+TEST_F(UserData, ALessonLeftInBothDownloadPairsByAKilledCompletionIsOnlyFinishedAfterTheLoad) {
+  const std::string folder = DefaultDataRoot() + "1001/";
+  ASSERT_TRUE(MakePrivateFolder(folder, true));
+  Json::Value record;
+  record["classid"] = "7";
+  record["chapterid"] = "40";
+  record["courseid"] = "52";
+  Json::Value records(Json::arrayValue);
+  records.append(record);
+  Json::Value tree;
+  tree["7"]["40"]["52"]["saveas"] = folder + "52";
+  for (const char* name : {"downloaded", "downloading"}) WriteDocument(tree, folder + name);
+  for (const char* name : {"downloadedarr", "downloadingarr"}) WriteDocument(records, folder + name);
+
+  ASSERT_TRUE(InitUserData(session_));
+  EXPECT_EQ(session_.downloadedArr.size(), 1u);
+  EXPECT_EQ(session_.downloadingArr, Json::Value(Json::arrayValue));
+  Json::Value stored;
+  ASSERT_EQ(ReadDocument(folder + "downloadingarr", stored), 0);
+  EXPECT_EQ(stored, Json::Value(Json::arrayValue));
+}
+
 TEST_F(UserData, AUserIdThatIsNoDecimalNumberNamesNoFolder) {
   for (const char* id : {"", "../1001", "12a", "1001/", " 1001", "123456789012345678901"}) {
     session_.SetUserFolder("old/");
