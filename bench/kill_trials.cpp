@@ -7,7 +7,9 @@
 // The client runs on Qt's offscreen platform, driven through its automation
 // channel (the end-to-end tests' harness).
 //
-//   orvik-kill-trials [--trials N] [--only documents|downloads|settings]
+//   orvik-kill-trials [--trials N] [--only documents|downloads|settings] [--bin FOLDER]
+// --bin runs the programs copied into FOLDER (the build's bin folder copied
+// whole) instead of the build's own.
 #include "bench/kill_trials.h"
 
 #include <signal.h>
@@ -34,6 +36,11 @@ DelayedKill::DelayedKill(pid_t pid, double seconds)
 DelayedKill::~DelayedKill() {
   cancelled_ = true;
   thread_.join();
+}
+
+Programs ProgramsIn(const std::string& folder) {
+  if (folder.empty()) return {ORVIK_PLAYER, ORVIK_SCHOOL, ORVIK_DOC};
+  return {folder + "/orvik-player", folder + "/orvik-school", folder + "/orvik-doc"};
 }
 
 double RandomMoment(std::mt19937& random, double limit) {
@@ -63,17 +70,20 @@ double SecondsSince(Clock::time_point start) { return std::chrono::duration<doub
 
 int main(int argc, char** argv) {
   const int trials = IntOption(argc, argv, "--trials", 200);
-  std::string only;
+  std::string only, bin;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
+    if (std::strcmp(argv[i], "--bin") == 0) bin = argv[i + 1];
   }
   if (trials <= 0 || !(only.empty() || only == "documents" || only == "downloads" || only == "settings")) {
-    std::fprintf(stderr, "usage: orvik-kill-trials [--trials N] [--only documents|downloads|settings]\n");
+    std::fprintf(stderr,
+                 "usage: orvik-kill-trials [--trials N] [--only documents|downloads|settings] [--bin FOLDER]\n");
     return 2;
   }
   std::mt19937 random(20261215);
-  if (only.empty() || only == "documents") kill_trials::RunDocumentTrials(trials, random);
-  if (only.empty() || only == "downloads") kill_trials::RunDownloadTrials(trials, random);
-  if (only.empty() || only == "settings") kill_trials::RunSettingsTrials(trials, random);
+  const kill_trials::Programs programs = kill_trials::ProgramsIn(bin);
+  if (only.empty() || only == "documents") kill_trials::RunDocumentTrials(trials, random, programs);
+  if (only.empty() || only == "downloads") kill_trials::RunDownloadTrials(trials, random, programs);
+  if (only.empty() || only == "settings") kill_trials::RunSettingsTrials(trials, random, programs);
   return 0;
 }

@@ -18,12 +18,20 @@ namespace kill_trials {
 
 using Clock = std::chrono::steady_clock;
 
+// The programs the trials start: the build's own, or the copies in a folder
+// (with the skins, images and school data beside them, as in the build's),
+// which a build running meanwhile cannot replace under the trials.
+struct Programs {
+  std::string player, school, doc;
+};
+Programs ProgramsIn(const std::string& folder);  // the build's own for ""
+
 // `orvik-doc put FILE` storing a large document over an older one.
-void RunDocumentTrials(int trials, std::mt19937& random);
+void RunDocumentTrials(int trials, std::mt19937& random, const Programs& programs);
 // The client downloading a class's lessons, restarted on the same folders.
-void RunDownloadTrials(int trials, std::mt19937& random);
+void RunDownloadTrials(int trials, std::mt19937& random, const Programs& programs);
 // The client saving its settings again and again.
-void RunSettingsTrials(int trials, std::mt19937& random);
+void RunSettingsTrials(int trials, std::mt19937& random, const Programs& programs);
 
 // Sends SIGKILL to the process `seconds` after it was made, unless it is
 // destroyed first (then nothing is sent). Waiting for the end is the

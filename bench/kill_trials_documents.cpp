@@ -36,9 +36,9 @@ Json::Value LargeDocument(int edition) {
 }
 
 // `orvik-doc put` of `input` into `document`, started now.
-std::vector<std::string> PutCommand(const std::string& document, const std::string& input) {
+std::vector<std::string> PutCommand(const std::string& doc, const std::string& document, const std::string& input) {
   // The shell only redirects the input; exec leaves orvik-doc in its place.
-  return {"/bin/sh", "-c", "exec \"$0\" put \"$1\" < \"$2\"", ORVIK_DOC, document, input};
+  return {"/bin/sh", "-c", "exec \"$0\" put \"$1\" < \"$2\"", doc, document, input};
 }
 
 // Waits until the put's temporary appears or the put ended; returns that moment.
@@ -49,7 +49,7 @@ Clock::time_point AfterTheWriteBegins(e2e::Process& put, const std::string& fold
 
 }  // namespace
 
-void RunDocumentTrials(int trials, std::mt19937& random) {
+void RunDocumentTrials(int trials, std::mt19937& random, const Programs& programs) {
   const auto start = Clock::now();
   e2e::Sandbox sandbox;
   const std::string name = "downloadedarr";
@@ -68,7 +68,7 @@ void RunDocumentTrials(int trials, std::mt19937& random) {
   // temporary appeared, whatever the time the put took to parse its input.
   std::vector<double> writes;
   for (int i = 0; i < 3; ++i) {
-    e2e::Process put(PutCommand(document, input), {}, sandbox.root(), output);
+    e2e::Process put(PutCommand(programs.doc, document, input), {}, sandbox.root(), output);
     const auto begin = AfterTheWriteBegins(put, sandbox.root(), name);
     put.Wait();
     writes.push_back(SecondsSince(begin));
@@ -80,7 +80,7 @@ void RunDocumentTrials(int trials, std::mt19937& random) {
   int partWay = 0, neither = 0, lost = 0, leftByKills = 0, litter = 0;
   for (int trial = 0; trial < trials; ++trial) {
     {
-      e2e::Process put(PutCommand(document, input), {}, sandbox.root(), output);
+      e2e::Process put(PutCommand(programs.doc, document, input), {}, sandbox.root(), output);
       AfterTheWriteBegins(put, sandbox.root(), name);
       std::this_thread::sleep_for(std::chrono::duration<double>(RandomMoment(random, writing)));
       partWay += put.Running();

@@ -2,10 +2,12 @@
 // downloads the four lessons of a class (class 3011, first teacher) and is
 // killed with SIGKILL at a random moment. The same folders are checked before
 // the next start: every lesson the finished documents hold must be the
-// school's bytes, and the unfinished pair must read. The next start logs in
-// and asks for the class's lessons again, which continues the paused ones;
-// once none is left unfinished, the downloads are removed and start over.
+// school's bytes, and the unfinished pair must read. The next start logs in,
+// after which no finished lesson may be left in the unfinished pair, and
+// asks for the class's lessons again, which continues the paused ones; once
+// none is left unfinished, the downloads are removed and start over.
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -45,6 +47,7 @@ struct Figures {
   int transferOpen = 0;          // kills that found a transfer under way
   int finishedAtKills = 0;       // lessons finished at the kills, summed
   int failedStarts = 0;          // starts that did not reach the class page
+  int leftInBoth = 0;            // finished lessons still in the unfinished pair after the next login
 };
 
 // Checks the user's folder as a kill left it; true when no lesson is left unfinished.
@@ -97,10 +100,26 @@ void RemoveDownloads(const std::string& folder) {
   }
 }
 
-// Starts the client, logs in and asks for every lesson of the class; false
-// when it did not get that far.
-bool StartClassDownload(e2e::Player& player) {
-  e2e::LogIn(player, "zhangsan", "qelo2024");
+// The courseids of a document's lesson records.
+std::set<std::string> CourseIds(const std::string& path) {
+  std::vector<Json::Value> records;
+  if (const auto document = DocumentOnDisk(path)) CollectRecords(*document, records);
+  std::set<std::string> ids;
+  for (const Json::Value& record : records) ids.insert(record["courseid"].asString());
+  return ids;
+}
+
+// How many lessons both the finished and the unfinished array hold.
+int LessonsInBothPairs(const std::string& folder) {
+  const std::set<std::string> finished = CourseIds(folder + "downloadedarr");
+  int both = 0;
+  for (const std::string& id : CourseIds(folder + "downloadingarr")) both += finished.count(id) > 0;
+  return both;
+}
+
+// Asks the logged-in client for every lesson of the class; false when it did
+// not get that far.
+bool DownloadTheClass(e2e::Player& player) {
   if (!e2e::WaitUntil([&] { return player.IsVisible("class0"); })) return false;
   player.Click("class0", "goBtn#0");
   if (!e2e::WaitUntil([&] { return !player.Control("class1", "check0").isMember("error"); })) return false;
@@ -111,18 +130,15 @@ bool StartClassDownload(e2e::Player& player) {
 
 // Whether the folder's finished pair holds every lesson and nothing is unfinished.
 bool AllFinished(const std::string& folder) {
-  std::vector<Json::Value> finished, unfinished;
-  if (const auto document = DocumentOnDisk(folder + "downloadedarr")) CollectRecords(*document, finished);
-  if (const auto document = DocumentOnDisk(folder + "downloadingarr")) CollectRecords(*document, unfinished);
-  return finished.size() == kLessons && unfinished.empty();
+  return CourseIds(folder + "downloadedarr").size() == kLessons && CourseIds(folder + "downloadingarr").empty();
 }
 
 }  // namespace
 
-void RunDownloadTrials(int trials, std::mt19937& random) {
+void RunDownloadTrials(int trials, std::mt19937& random, const Programs& programs) {
   const auto start = Clock::now();
   e2e::Sandbox sandbox;
-  e2e::School school(sandbox);
+  e2e::School school(sandbox, programs.school);
   school.SetFaults(kSlowMedia);
   Figures figures;
 
@@ -130,8 +146,9 @@ void RunDownloadTrials(int trials, std::mt19937& random) {
   double typical = 0;
   std::string folder;
   {
-    e2e::Player player(sandbox, school.base());
-    if (!StartClassDownload(player)) {
+    e2e::Player player(sandbox, school.base(), {}, programs.player);
+    e2e::LogIn(player, "zhangsan", "qelo2024");
+    if (!DownloadTheClass(player)) {
       std::printf("downloads: the client did not start a download; %s\n",
                   e2e::ReadFile(sandbox.playerOutput()).c_str());
       return;
@@ -148,8 +165,10 @@ void RunDownloadTrials(int trials, std::mt19937& random) {
 
   for (int trial = 0; trial < trials; ++trial) {
     {
-      e2e::Player player(sandbox, school.base());
-      if (!StartClassDownload(player)) ++figures.failedStarts;
+      e2e::Player player(sandbox, school.base(), {}, programs.player);
+      e2e::LogIn(player, "zhangsan", "qelo2024");
+      figures.leftInBoth += LessonsInBothPairs(folder);
+      if (!DownloadTheClass(player)) ++figures.failedStarts;
       std::this_thread::sleep_for(std::chrono::duration<double>(RandomMoment(random, typical)));
     }  // killed with SIGKILL
     if (CheckFolder(folder, figures)) RemoveDownloads(folder);
@@ -159,8 +178,9 @@ void RunDownloadTrials(int trials, std::mt19937& random) {
   school.SetFaults("{}");
   bool completed = false;
   {
-    e2e::Player player(sandbox, school.base());
-    completed = StartClassDownload(player) && e2e::WaitUntil([&] { return AllFinished(folder); });
+    e2e::Player player(sandbox, school.base(), {}, programs.player);
+    e2e::LogIn(player, "zhangsan", "qelo2024");
+    completed = DownloadTheClass(player) && e2e::WaitUntil([&] { return AllFinished(folder); });
   }
   Figures last;
   CheckFolder(folder, last);
@@ -168,11 +188,13 @@ void RunDownloadTrials(int trials, std::mt19937& random) {
       "downloads: %d kills of the client downloading %zu lessons (a whole download %.1f s; %d kills found a transfer "
       "under way, %.1f lessons finished on average, %d starts did not reach the class page):\n"
       "  %d finished lessons that differ from the school's bytes (goal 0), %d unfinished pairs that do not read "
-      "(goal 0), %d finished pairs that do not read (goal 0);\n"
+      "(goal 0), %d finished pairs that do not read (goal 0), %d finished lessons still unfinished after the next "
+      "login (goal 0);\n"
       "  after a last start: %s, %d finished lessons that differ; %.0f s\n",
       trials, kLessons, typical, figures.transferOpen, double(figures.finishedAtKills) / std::max(1, figures.checks),
       figures.failedStarts, figures.finishedDiffer, figures.unfinishedUnreadable, figures.finishedUnreadable,
-      completed ? "every lesson finished" : "NOT every lesson finished", last.finishedDiffer, SecondsSince(start));
+      figures.leftInBoth, completed ? "every lesson finished" : "NOT every lesson finished", last.finishedDiffer,
+      SecondsSince(start));
   std::fflush(stdout);
 }
 

@@ -37,16 +37,16 @@ bool IsAWrittenConfig(const std::string& bytes, const Json::Value& first) {
 
 }  // namespace
 
-void RunSettingsTrials(int trials, std::mt19937& random) {
+void RunSettingsTrials(int trials, std::mt19937& random, const Programs& programs) {
   const auto start = Clock::now();
   e2e::Sandbox sandbox;
-  e2e::School school(sandbox);
+  e2e::School school(sandbox, programs.school);
   const std::string config = sandbox.work() + "config.txt";
   int unreadable = 0, neither = 0, failedStarts = 0, saves = 0, insideWrites = 0;
   for (int trial = 0; trial < trials; ++trial) {
     Json::Value first;  // config.txt after the first save, which adds the settings' defaults
     {
-      e2e::Player player(sandbox, school.base());
+      e2e::Player player(sandbox, school.base(), {}, programs.player);
       e2e::LogIn(player, "zhangsan", "qelo2024");
       Save(player, kOptions[0]);
       const std::optional<Json::Value> written = DocumentOnDisk(config);
