@@ -17,9 +17,11 @@ logs=$(mktemp -d)
 trap 'rm -rf "$XDG_RUNTIME_DIR" "$logs"' EXIT
 # Every process writes its reports to a file of its own in $logs, the tools
 # that draw the skin images during the build as well; a report fails neither
-# the build nor the test it happens in, it is counted below.
-export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp halt_on_error=0 exitcode=0 \
-second_deadlock_stack=1 report_signal_unsafe=0 log_path=$logs/tsan"
+# the build nor the test it happens in, it is counted below. The system
+# libraries are not instrumented: what their own calls of malloc, memcpy and
+# the like touch is not checked (scripts/tsan.supp says why).
+export TSAN_OPTIONS="suppressions=$root/scripts/tsan.supp ignore_noninstrumented_modules=1 \
+halt_on_error=0 exitcode=0 second_deadlock_stack=1 report_signal_unsafe=0 log_path=$logs/tsan"
 
 build=build/tsan
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
