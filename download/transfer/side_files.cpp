@@ -21,11 +21,14 @@ std::optional<std::vector<std::string_view>> Lines(std::string_view text) {
 
 // A count as this file writes it: decimal digits, no sign, no leading zero.
 std::optional<std::int64_t> ParseCount(std::string_view text) {
-  if (text.empty() || (text.size() > 1 && text.front() == '0')) return std::nullopt;
+  // from_chars takes a minus sign, even before a zero.
+  if (text.empty() || text.front() < '0' || text.front() > '9' || (text.size() > 1 && text.front() == '0')) {
+    return std::nullopt;
+  }
   std::int64_t value = 0;
   const char* end = text.data() + text.size();
   const auto [stop, failure] = std::from_chars(text.data(), end, value);
-  if (failure != std::errc() || stop != end || value < 0) return std::nullopt;
+  if (failure != std::errc() || stop != end) return std::nullopt;
   return value;
 }
 

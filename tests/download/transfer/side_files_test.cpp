@@ -35,6 +35,7 @@ TEST(TransferOrigin, RefusesWhatItWouldNotWrite) {
       "orvik-transfer 1\nurl=\netag=\nlast-modified=\ntotal=1\n",  // no URL
       "orvik-transfer 1\nurl=http://h/x\netag=\nlast-modified=\ntotal=\n",
       "orvik-transfer 1\nurl=http://h/x\netag=\nlast-modified=\ntotal=-1\n",
+      "orvik-transfer 1\nurl=http://h/x\netag=\nlast-modified=\ntotal=-0\n",
       "orvik-transfer 1\nurl=http://h/x\netag=\nlast-modified=\ntotal=+1\n",
       "orvik-transfer 1\nurl=http://h/x\netag=\nlast-modified=\ntotal=01\n",
       "orvik-transfer 1\nurl=http://h/x\netag=\nlast-modified=\ntotal=1 \n",
