@@ -96,9 +96,9 @@ ssize_t StreamReader::Read(unsigned char* buffer, size_t length) {
       case State::kRunning: changed_.wait(lock); break;
       case State::kEnded: return 0;
       case State::kFailed:
-        // A transfer that had read a buffer ahead was ended while libVLC did
-        // not read (a long pause): it goes on from here. One that failed
-        // sooner failed at the school.
+        // A transfer that had delivered a buffer's worth and then ended (the
+        // school closed it, say while libVLC paused) goes on from here; one
+        // that failed sooner failed at the school.
         if (delivered_ < kBufferBytes) return -1;
         [[fallthrough]];
       case State::kIdle:
@@ -125,8 +125,8 @@ void StreamReader::Seek(std::uint64_t offset) {
   readAt_ = offset;
 }
 
-// Starts a transfer at the read position once everything buffered was read;
-// the caller holds no lock.
+// Starts a transfer at the read position in place of the one before and
+// what it buffered; the caller holds no lock.
 void StreamReader::Start() {
   Cancel();
   std::uint64_t from = 0;
