@@ -101,9 +101,11 @@ TEST_P(StreamReaderRanges, ATransferEndedAfterABuffersWorthGoesOnWhereItWasRead)
   EXPECT_EQ(Requests(), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(School, StreamReaderRanges, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& info) {
+std::string RangesName(const ::testing::TestParamInfo<bool>& info) {
   return info.param ? "WithoutRanges" : "WithRanges";
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(School, StreamReaderRanges, ::testing::Bool(), RangesName);
 
 TEST_F(StreamReaderTest, AnAnswerCutWithinTheHeadOpensNothing) {
   FaultPlan plan;
