@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Builds everything with AddressSanitizer and UBSan and runs every test headless.
+# Builds everything with AddressSanitizer and UBSan and runs every test headless;
+# then runs each fuzz target briefly (ORVIK_FUZZ_SECONDS, default 20) and the
+# tests of threaded code with ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -19,3 +21,7 @@ chmod 700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS=detect_leaks=0
 export UBSAN_OPTIONS=print_stacktrace=1
 ctest --test-dir "$build" --output-on-failure -j2
+
+# The fuzzers look for leaks as well, which the suite above leaves to its own checks.
+env -u ASAN_OPTIONS scripts/fuzz.sh "${ORVIK_FUZZ_SECONDS:-20}"
+scripts/tsan.sh

@@ -26,7 +26,7 @@ struct FaultPlan {
   bool garbage = false;       // the body becomes bytes that are neither JSON nor media, as many as it had
   bool emptyBody = false;     // the answer comes with its status and headers but no body
   long bodyBytes = 0;         // the body is padded with spaces to this many bytes; 0: as it is
-  std::string redirect;       // answer 302 with this Location; empty: no redirect
+  std::string redirect{};     // answer 302 with this Location; empty: no redirect
   bool dropHalf = false;      // the connection closes after half of the body
   long bandwidth = 0;         // bytes per second; 0: no limit
   long stallAfter = 0;        // a body stops after this many bytes until the faults change; 0: never
