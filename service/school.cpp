@@ -5,7 +5,7 @@
 #include <memory>
 #include <sstream>
 
-#include <json/reader.h>
+#include "service/json_parse.h"
 
 namespace {
 
@@ -150,11 +150,9 @@ std::optional<School> School::Load(const std::string& path, std::string& error) 
   std::ostringstream text;
   text << file.rdbuf();
   const std::string bytes = text.str();
-  Json::CharReaderBuilder builder;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
   Json::Value fixture;
   std::string parseError;
-  if (!reader->parse(bytes.data(), bytes.data() + bytes.size(), &fixture, &parseError)) {
+  if (!ParseJsonText(bytes, fixture, &parseError)) {
     error = path + ": " + parseError;
     return std::nullopt;
   }

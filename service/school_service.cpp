@@ -4,10 +4,10 @@
 #include <charconv>
 #include <chrono>
 
-#include <json/reader.h>
 #include <json/writer.h>
 
 #include "service/connection_reset.h"
+#include "service/json_parse.h"
 
 struct SchoolService::Reply {
   int status = 200;
@@ -204,10 +204,7 @@ void SchoolService::Spoil(Reply& reply, const FaultPlan& plan) const {
   if (plan.malformed && reply.json) replace(reply.body->substr(0, reply.body->size() / 2));
   if (plan.wrongTypes > 0 && reply.json) {
     Json::Value answer;
-    Json::CharReaderBuilder builder;
-    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    const std::string& body = *reply.body;
-    if (reader->parse(body.data(), body.data() + body.size(), &answer, nullptr)) {
+    if (ParseJsonText(*reply.body, answer)) {
       replace(JsonText(WrongTypes(answer, plan.wrongTypes)));
     }
   }
@@ -268,11 +265,8 @@ void SchoolService::Control() {
   server_.Post("/control/faults",
                loopbackOnly([this, sendJson](const httplib::Request& request, httplib::Response& response) {
                  Json::Value value;
-                 Json::CharReaderBuilder builder;
-                 const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
                  std::string error = "the faults are a JSON object";
-                 const bool parsed =
-                     reader->parse(request.body.data(), request.body.data() + request.body.size(), &value, nullptr);
+                 const bool parsed = ParseJsonText(request.body, value);
                  const std::optional<FaultPlan> plan = parsed ? FaultPlan::FromJson(value, error) : std::nullopt;
                  if (!plan) {
                    response.status = 400;
@@ -417,11 +411,7 @@ SchoolService::Reply SchoolService::FeedbackAdd(const httplib::Request& request)
   const Account* account = SessionAccount(request, refusal);
   if (!account) return SessionRefusal(refusal);
   Json::Value document;
-  Json::CharReaderBuilder builder;
-  const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-  const std::string& body = request.body;
-  if (!reader->parse(body.data(), body.data() + body.size(), &document, nullptr) || !document.isObject() ||
-      !document["content"].isString()) {
+  if (!ParseJsonText(request.body, document) || !document.isObject() || !document["content"].isString()) {
     return StatusReply(kStatusBadRequest, "反馈内容有误");
   }
   Json::Value entry;

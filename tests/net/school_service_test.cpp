@@ -83,6 +83,19 @@ TEST_F(SchoolServiceTest, EveryOtherRequestNeedsTheSessionCookie) {
   EXPECT_EQ(school.service().Feedback().size(), 0u);
 }
 
+TEST_F(SchoolServiceTest, JsonNestedDeeperThanTheReaderGoesIsRefusedAndTheServiceGoesOn) {
+  const std::string cookie = Login("plain", "secret");
+  const std::string deep = std::string(1500, '[') + std::string(1500, ']');
+  const auto feedback = client.Post("/study/feedback/add", {{"Cookie", cookie}}, "{\"content\": " + deep + "}",
+                                    "application/x-www-form-urlencoded");
+  ASSERT_TRUE(feedback);
+  EXPECT_EQ(Parse(feedback->body)["s"].asInt(), 10007);
+  const auto faults = client.Post("/control/faults", deep, "application/json");
+  ASSERT_TRUE(faults);
+  EXPECT_EQ(faults->status, 400);
+  EXPECT_EQ(Status("/study/course/courseList", cookie), 10006);
+}
+
 TEST_F(SchoolServiceTest, EarlierSessionIsToldOfTheLoginElsewhere) {
   const std::string first = Login("plain", "secret");
   const std::string second = Login("plain", "secret");
