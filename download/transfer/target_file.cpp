@@ -11,10 +11,6 @@
 
 namespace {
 
-// How many written bytes gather before their write-back is started: large
-// enough for few calls, small enough that the disk is never idle for long.
-constexpr std::int64_t kWriteBackStep = 1 << 20;
-
 // The side file's text; nullopt when it is missing or too large to be ours.
 std::optional<std::string> ReadSideFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -68,8 +64,6 @@ bool TargetFile::StartOver(const TransferOrigin& origin) {
 }
 
 bool TargetFile::Write(const char* data, std::size_t size, std::int64_t offset) {
-  // A write before the last started write-back: the file was started over or continued.
-  if (offset < writeBackFrom_) writeBackFrom_ = offset;
   while (size > 0) {
     const ssize_t written = ::pwrite(fd_.get(), data, size, offset);
     if (written < 0) {
@@ -80,15 +74,7 @@ bool TargetFile::Write(const char* data, std::size_t size, std::int64_t offset) 
     size -= static_cast<std::size_t>(written);
     offset += written;
   }
-  StartWriteBack(offset);
   return true;
-}
-
-void TargetFile::StartWriteBack(std::int64_t end) {
-  if (end - writeBackFrom_ < kWriteBackStep) return;
-  // Only a hint: a failure here is found by the flush that must succeed.
-  ::sync_file_range(fd_.get(), writeBackFrom_, end - writeBackFrom_, SYNC_FILE_RANGE_WRITE);
-  writeBackFrom_ = end;
 }
 
 bool TargetFile::Checkpoint(std::int64_t end) {

@@ -43,9 +43,6 @@ class TargetFile {
   // file lacks. Without a known total the side files are removed instead,
   // as such a file cannot be continued.
   bool StartOver(const TransferOrigin& origin);
-  // Writes the bytes and starts the disk's write-back of what has
-  // gathered, without waiting for it, so that the flushes of Checkpoint and
-  // Complete find little left to write.
   bool Write(const char* data, std::size_t size, std::int64_t offset);
   // Flushes the file, then records that it holds its first `end` bytes.
   bool Checkpoint(std::int64_t end);
@@ -59,9 +56,6 @@ class TargetFile {
   std::string OriginPath() const { return path_ + kOriginSuffix; }
   std::string RangesPath() const { return path_ + kRangesSuffix; }
 
-  void StartWriteBack(std::int64_t end);
-
   std::string path_;
   UniqueFd fd_;
-  std::int64_t writeBackFrom_ = 0;  // the bytes before it were handed to the write-back
 };
