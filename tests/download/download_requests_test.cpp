@@ -15,6 +15,7 @@
 #include "store/download_documents.h"
 #include "store/download_tasks.h"
 #include "tests/support/click_control.h"
+#include "tests/support/counting_main_window.h"
 #include "tests/support/program_sandbox.h"
 #include "ui/automation/window_lookup.h"
 #include "ui/runtime/ui_thread.h"
@@ -58,19 +59,6 @@ TEST(DownloadNotices, EachLoadsItsSkinAndAnswers) {
   }
 }
 
-// Records the confirmations the flows ask the main window for.
-class MainStandIn : public CWindowWnd {
- public:
-  int confirmations = 0;
-
- protected:
-  const char* GetWindowClassName() const override { return "mainstandin"; }
-  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
-    if (uMsg == WM_CONFIRM_DOWNLOAD) ++confirmations;
-    return uMsg == WM_CONFIRM_DOWNLOAD ? 0 : CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-  }
-};
-
 // Closes every notice of window class `className` as soon as it opens, and
 // counts them, until the test ends.
 class NoticeCloser {
@@ -109,11 +97,11 @@ class DownloadRequestTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     CPaintManagerUI::SetResourcePath(ORVIK_SKIN_DIR);
-    main_ = new MainStandIn;
+    main_ = new CountingMainWindow(WM_CONFIRM_DOWNLOAD);
     main_->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 400, 300);
   }
   void SetUp() override {
-    main_->confirmations = 0;
+    main_->count = 0;
     AppSession& session = AppSession::Instance();
     session.SetUserFolder(sandbox_.WorkFile(""));
     session.maxDownloadTasks = 1;
@@ -157,9 +145,9 @@ class DownloadRequestTest : public ::testing::Test {
   static bool RequestDone() { return !AppSession::Instance().downloadRequestBusy; }
 
   ProgramSandbox sandbox_;
-  static MainStandIn* main_;
+  static CountingMainWindow* main_;  // counts the download confirmations
 };
-MainStandIn* DownloadRequestTest::main_ = nullptr;
+CountingMainWindow* DownloadRequestTest::main_ = nullptr;
 
 TEST_F(DownloadRequestTest, CheckedLessonsAskTheSchoolOnceAndQueueBehindTheFirst) {
   LogIn("plain", "secret");
@@ -169,7 +157,7 @@ TEST_F(DownloadRequestTest, CheckedLessonsAskTheSchoolOnceAndQueueBehindTheFirst
   // A second request while the first runs is refused.
   EXPECT_FALSE(StartDownloadRequest(records, *main_, *main_));
   ASSERT_TRUE(PumpUntil(RequestDone));
-  ASSERT_TRUE(PumpUntil([] { return main_->confirmations == 1; }));
+  ASSERT_TRUE(PumpUntil([] { return main_->count == 1; }));
   EXPECT_EQ(PermissionRequests(), 1);
   EXPECT_EQ(States({"904", "905", "906"}, "21"), "322");
 
@@ -178,7 +166,7 @@ TEST_F(DownloadRequestTest, CheckedLessonsAskTheSchoolOnceAndQueueBehindTheFirst
   ASSERT_TRUE(PumpUntil(RequestDone));
   UiRuntime::ProcessPendingMessages();
   EXPECT_EQ(PermissionRequests(), 2);
-  EXPECT_EQ(main_->confirmations, 1);
+  EXPECT_EQ(main_->count, 1);
 }
 
 TEST_F(DownloadRequestTest, ALessonThatMayNotBeDownloadedGetsOneNoticeAndIsNotAsked) {
@@ -214,7 +202,7 @@ TEST_F(DownloadRequestTest, ARefusalShowsOneNoticeAndCreatesNothing) {
   EXPECT_EQ(States({"901", "902"}, "11"), "00");
   EXPECT_EQ(AppSession::Instance().downloadingArr.size(), 0u);
   UiRuntime::ProcessPendingMessages();
-  EXPECT_EQ(main_->confirmations, 0);
+  EXPECT_EQ(main_->count, 0);
 }
 
 TEST_F(DownloadRequestTest, TheDownloadPageStartsOnlyPausedTasksAfterAskingOnce) {
@@ -233,7 +221,7 @@ TEST_F(DownloadRequestTest, TheDownloadPageStartsOnlyPausedTasksAfterAskingOnce)
   ASSERT_TRUE(PumpUntil(RequestDone));
   EXPECT_EQ(PermissionRequests(), 1);
   UiRuntime::ProcessPendingMessages();
-  EXPECT_EQ(main_->confirmations, 0);
+  EXPECT_EQ(main_->count, 0);
 }
 
 TEST_F(DownloadRequestTest, ALateRequestOfAnEndedSessionChangesNothing) {
@@ -247,7 +235,7 @@ TEST_F(DownloadRequestTest, ALateRequestOfAnEndedSessionChangesNothing) {
   std::this_thread::sleep_for(std::chrono::milliseconds(600));
   UiRuntime::ProcessPendingMessages();
   EXPECT_EQ(States({"904"}, "21"), "0");
-  EXPECT_EQ(main_->confirmations, 0);
+  EXPECT_EQ(main_->count, 0);
 }
 
 }  // namespace

@@ -17,24 +17,12 @@
 #include "store/download_tasks.h"
 #include "tests/download/transfer/transfer_fixture.h"
 #include "tests/faults/fault_cases.h"
+#include "tests/support/counting_main_window.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/program_sandbox.h"
 #include "window/messages.h"
 
 namespace {
-
-// Counts the confirmations a granted request asks the main window for.
-class MainStandIn : public CWindowWnd {
- public:
-  int confirmations = 0;
-
- protected:
-  const char* GetWindowClassName() const override { return "mainstandin"; }
-  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
-    if (uMsg == WM_CONFIRM_DOWNLOAD) ++confirmations;
-    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-  }
-};
 
 class DownloadPermissionFaults : public ::testing::Test {
  protected:
@@ -68,7 +56,7 @@ class DownloadPermissionFaults : public ::testing::Test {
   }
 
   ProgramSandbox sandbox_;
-  MainStandIn main_;
+  CountingMainWindow main_{WM_CONFIRM_DOWNLOAD};  // counts the download confirmations
 };
 
 TEST_F(DownloadPermissionFaults, ABadAnswerIsARefusalThatCreatesNoTask) {
@@ -88,7 +76,7 @@ TEST_F(DownloadPermissionFaults, ABadAnswerIsARefusalThatCreatesNoTask) {
     EXPECT_EQ(AppSession::Instance().downloadingArr.size(), 0u) << fault.name;
     EXPECT_FALSE(std::filesystem::exists(sandbox_.WorkFile("904"))) << fault.name;
     UiRuntime::ProcessPendingMessages();
-    EXPECT_EQ(main_.confirmations, 0) << fault.name;
+    EXPECT_EQ(main_.count, 0) << fault.name;
   }
 }
 

@@ -12,23 +12,11 @@
 #include "store/app_session.h"
 #include "tests/faults/fault_cases.h"
 #include "tests/support/click_control.h"
+#include "tests/support/counting_main_window.h"
 #include "tests/support/program_sandbox.h"
 #include "window/messages.h"
 
 namespace {
-
-// Stands in for the main window: counts the initialisations the flow asks for.
-class MainStandIn : public CWindowWnd {
- public:
-  int initialised = 0;
-
- protected:
-  const char* GetWindowClassName() const override { return "mainstandin"; }
-  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
-    if (uMsg == WM_INIT_USER_DATA) ++initialised;
-    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-  }
-};
 
 class LoginFaults : public ::testing::Test {
  protected:
@@ -68,13 +56,13 @@ class LoginFaults : public ::testing::Test {
 
   ProgramSandbox sandbox_;
   CLogin login_;
-  MainStandIn main_;
+  CountingMainWindow main_{WM_INIT_USER_DATA};  // counts the initialisations the login asks for
 };
 
 TEST_F(LoginFaults, ABadLoginAnswerIsAFailedLoginThatStoresNothing) {
   // A valid login first, so that the settings hold the account.
   LogIn();
-  ASSERT_EQ(main_.initialised, 1);
+  ASSERT_EQ(main_.count, 1);
   ::LogOut();
   const std::string settings = ReadBytes(sandbox_.WorkFile("config.txt"));
   ASSERT_FALSE(settings.empty());
@@ -82,7 +70,7 @@ TEST_F(LoginFaults, ABadLoginAnswerIsAFailedLoginThatStoresNothing) {
   for (const FaultCase& fault : kFaultCases) {
     InjectFault(faults(), fault, "/account/login");
     LogIn(&fault);
-    EXPECT_EQ(main_.initialised, 1) << fault.name;  // never shown again
+    EXPECT_EQ(main_.count, 1) << fault.name;  // never shown again
     EXPECT_TRUE(Control("warn1")->IsVisible()) << fault.name;
     EXPECT_EQ(Control("warn1")->GetText(), "登陆失败，请重新尝试！") << fault.name;
     EXPECT_EQ(ReadBytes(sandbox_.WorkFile("config.txt")), settings) << fault.name;
@@ -94,7 +82,7 @@ TEST_F(LoginFaults, ABadClassListLeavesTheLoginWindowUpWithoutAMessage) {
   for (const FaultCase& fault : kFaultCases) {
     InjectFault(faults(), fault, "/study/course/courseList");
     LogIn(&fault);
-    EXPECT_EQ(main_.initialised, 0) << fault.name;
+    EXPECT_EQ(main_.count, 0) << fault.name;
     EXPECT_FALSE(Control("warn1")->IsVisible()) << fault.name;
     EXPECT_FALSE(IsServiceSuccess(AppSession::Instance().classesDoc)) << fault.name;
     // The login itself was valid: the settings keep its account.
@@ -102,7 +90,7 @@ TEST_F(LoginFaults, ABadClassListLeavesTheLoginWindowUpWithoutAMessage) {
   }
   faults().Set({});
   LogIn();
-  EXPECT_EQ(main_.initialised, 1);
+  EXPECT_EQ(main_.count, 1);
 }
 
 }  // namespace

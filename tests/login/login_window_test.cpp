@@ -9,6 +9,7 @@
 #include "flow/program_flow.h"
 #include "store/app_session.h"
 #include "tests/support/click_control.h"
+#include "tests/support/counting_main_window.h"
 #include "tests/support/program_sandbox.h"
 #include "ui/skin/controls.h"
 #include "window/messages.h"
@@ -17,19 +18,6 @@ namespace {
 
 constexpr const char* kName = "plain";  // an account of the test service
 constexpr const char* kPassword = "secret";
-
-// Stands in for the main window: counts the initialisations the flow asks for.
-class MainStandIn : public CWindowWnd {
- public:
-  int initialised = 0;
-
- protected:
-  const char* GetWindowClassName() const override { return "mainstandin"; }
-  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
-    if (uMsg == WM_INIT_USER_DATA) ++initialised;
-    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-  }
-};
 
 class LoginWindowTest : public ::testing::Test {
  protected:
@@ -57,7 +45,7 @@ class LoginWindowTest : public ::testing::Test {
 
   ProgramSandbox sandbox_;
   CLogin login_;
-  MainStandIn main_;
+  CountingMainWindow main_{WM_INIT_USER_DATA};  // counts the initialisations the login asks for
 };
 
 using LoginWindowDeathTest = LoginWindowTest;
@@ -96,7 +84,7 @@ TEST_F(LoginWindowTest, ASecondClickWhileALoginRunsStartsNothing) {
   Type("accountedit", kName);
   Type("pwdedit", kPassword);
   Click("denglu");
-  ASSERT_TRUE(PumpUntil([&] { return main_.initialised == 1; }));
+  ASSERT_TRUE(PumpUntil([&] { return main_.count == 1; }));
   ::LogOut();
   sandbox_.service().service().log().Clear();
 
@@ -108,9 +96,9 @@ TEST_F(LoginWindowTest, ASecondClickWhileALoginRunsStartsNothing) {
   }
   Click("lixiandenglu");
   Click("denglu");
-  EXPECT_EQ(main_.initialised, 1);  // the offline login did not go through
+  EXPECT_EQ(main_.count, 1);  // the offline login did not go through
 
-  ASSERT_TRUE(PumpUntil([&] { return main_.initialised == 2; }));
+  ASSERT_TRUE(PumpUntil([&] { return main_.count == 2; }));
   EXPECT_TRUE(Control("denglu")->IsEnabled());
   const Json::Value log = sandbox_.service().service().log().Entries();
   int logins = 0;

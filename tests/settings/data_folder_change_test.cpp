@@ -50,7 +50,7 @@ class DataFolderChangeTest : public SettingsTest {
     EXPECT_EQ(Settings(), before);
     EXPECT_FALSE(std::filesystem::exists(WorkFile("config.txt")));
     EXPECT_FALSE(std::filesystem::exists(WorkFile("removefolders.txt")));
-    EXPECT_EQ(main_->closeRequests, 0);
+    EXPECT_EQ(main_->count, 0);
   }
 
   std::string pickerAnswer_;
@@ -108,14 +108,14 @@ TEST_F(DataFolderChangeTest, AConfirmedFolderIsStoredAndEndsTheProgramThroughThe
   };
   for (const auto& c : cases) {
     std::filesystem::remove(WorkFile("removefolders.txt"));
-    main_->closeRequests = 0;
+    main_->count = 0;
     pickerStarts_.clear();
     const std::string oldRoot = Stored(Setting::DataRoot);
     EXPECT_EQ(ChangeFolder(c.answer, "queding"), 1u) << c.answer;
     EXPECT_TRUE(confirmationShown_);
     EXPECT_EQ(pickerStarts_, std::vector<std::string>{oldRoot});
     EXPECT_TRUE(messages_.empty());
-    EXPECT_EQ(main_->closeRequests, 1) << c.answer;
+    EXPECT_EQ(main_->count, 1) << c.answer;
     Json::Value written;
     ASSERT_EQ(ReadDocument(WorkFile("config.txt"), written), 0);
     EXPECT_EQ(SettingText(written, Setting::DataRoot), c.root);

@@ -16,25 +16,10 @@
 #include "store/documents.h"
 #include "store/settings_keys.h"
 #include "tests/support/click_control.h"
+#include "tests/support/counting_main_window.h"
 #include "tests/support/program_sandbox.h"
 #include "ui/runtime/ui_thread.h"
 #include "ui/runtime/window.h"
-
-// Records the close that ends the program.
-class MainStandIn : public CWindowWnd {
- public:
-  int closeRequests = 0;
-
- protected:
-  const char* GetWindowClassName() const override { return "mainstandin"; }
-  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
-    if (uMsg == WM_CLOSE) {
-      ++closeRequests;
-      return 0;
-    }
-    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
-  }
-};
 
 // The first window of that class, or nullptr.
 inline HWND WindowOfClass(const std::string& className) {
@@ -54,11 +39,11 @@ class SettingsTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     CPaintManagerUI::SetResourcePath(ORVIK_SKIN_DIR);
-    main_ = new MainStandIn;  // lives as long as the process: a window's end ends the loops
+    main_ = new CountingMainWindow(WM_CLOSE);  // lives as long as the process: a window's end ends the loops
     main_->Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 1030, 650);
   }
   void SetUp() override {
-    main_->closeRequests = 0;
+    main_->count = 0;
     AppSession& session = AppSession::Instance();
     SetSettings({});
     std::lock_guard lock(session.taskLock);
@@ -93,10 +78,10 @@ class SettingsTest : public ::testing::Test {
     return panel.ShowModalOver(main_->GetHWND());
   }
 
-  static MainStandIn* main_;
+  static CountingMainWindow* main_;  // counts the requests to close, which end the program
 
  private:
   ProgramSandbox sandbox_;
 };
 
-inline MainStandIn* SettingsTest::main_ = nullptr;
+inline CountingMainWindow* SettingsTest::main_ = nullptr;
