@@ -11,7 +11,8 @@
 //   - four parallel 256 MiB downloads (one process with four transfers
 //     against four curls): throughput;
 //   - both also against curl with its files flushed to disk when it ends, as
-//     a transfer's are before it reports completion;
+//     a transfer's are before it reports completion, and against the disk
+//     alone: dd copying the same bytes from the page cache, flushed at its end;
 //   - CPU seconds per GiB of the 1 GiB download against curl's;
 //   - resume after kill -9 of a child at a random moment of the 1 GiB
 //     download, N trials: files reported complete that differ from the
@@ -228,6 +229,23 @@ Run FetchWithCurl(const Jobs& jobs) {
   return run;
 }
 
+// What the disk alone takes: dd copying the served bytes from the page cache
+// to each path, each copy flushed at its end, all at once.
+Run CopyWithDd(const Jobs& jobs, const std::string& source) {
+  for (const auto& job : jobs) RemoveDownload(job.second);
+  Run run;
+  const auto start = Clock::now();
+  std::vector<Child> children;
+  for (const auto& job : jobs) {
+    children.push_back(
+        Spawn({"dd", "if=" + source, "of=" + job.second, "bs=4M", "conv=fdatasync", "status=none"}, false));
+  }
+  run.ok = true;
+  for (Child& child : children) run.ok = Wait(child, run) && run.ok;
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return run;
+}
+
 Run FetchWithTransfers(const std::string& self, const Jobs& jobs) {
   for (const auto& job : jobs) RemoveDownload(job.second);
   Run run;
@@ -270,6 +288,7 @@ struct Comparison {
   double ours = 0;         // median seconds
   double curl = 0;         // median seconds
   double curlFlushed = 0;  // median seconds until curl's files were flushed
+  double disk = 0;         // median seconds of dd writing the same bytes to disk
   double oursCpu = 0;      // median CPU seconds
   double curlCpu = 0;
   bool ok = true;
@@ -277,22 +296,25 @@ struct Comparison {
 
 // Alternates curl and the transfer component `rounds` times on the same jobs.
 Comparison Compare(const std::string& self, int rounds, const Jobs& jobs, const std::string& source) {
-  std::vector<double> ours, curl, curlFlushed, oursCpu, curlCpu;
+  std::vector<double> ours, curl, curlFlushed, disk, oursCpu, curlCpu;
   Comparison result;
   for (int round = 0; round < rounds; ++round) {
     const Run byCurl = FetchWithCurl(jobs);
     const Run byUs = FetchWithTransfers(self, jobs);
+    for (const auto& job : jobs) result.ok = result.ok && SameFile(job.second, source);
+    const Run byDd = CopyWithDd(jobs, source);
+    disk.push_back(byDd.seconds);
     curl.push_back(byCurl.seconds);
     curlFlushed.push_back(byCurl.flushedSeconds);
     curlCpu.push_back(byCurl.cpuSeconds);
     ours.push_back(byUs.seconds);
     oursCpu.push_back(byUs.cpuSeconds);
-    result.ok = result.ok && byCurl.ok && byUs.ok;
-    for (const auto& job : jobs) result.ok = result.ok && SameFile(job.second, source);
+    result.ok = result.ok && byCurl.ok && byUs.ok && byDd.ok;
   }
   result.ours = Median(ours);
   result.curl = Median(curl);
   result.curlFlushed = Median(curlFlushed);
+  result.disk = Median(disk);
   result.oursCpu = Median(oursCpu);
   result.curlCpu = Median(curlCpu);
   for (const auto& job : jobs) RemoveDownload(job.second);
@@ -303,6 +325,8 @@ Comparison Compare(const std::string& self, int rounds, const Jobs& jobs, const 
 // cache. The same comparison with curl's files flushed when it ends.
 void PrintAgainstFlushedCurl(const Comparison& comparison) {
   std::printf("  against curl with its files then flushed to disk: %.3fx\n", comparison.curlFlushed / comparison.ours);
+  std::printf("  against the disk alone (dd copying the same bytes from memory, flushed at its end): %.3fx\n",
+              comparison.disk / comparison.ours);
 }
 
 struct ResumeFigures {
