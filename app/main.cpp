@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/heap_pages.h"
 #include "app/orvik_player_app.h"
 #include "flow/process_exit.h"
 #include "net/http_client.h"
@@ -16,6 +17,7 @@
 #include "ui/runtime/ui_runtime.h"
 
 int main(int argc, char** argv) {
+  StartWithHugePageHeap(argv);
   std::string error;
   if (!LoadServiceHosts(argc, argv, &error)) {
     std::fprintf(stderr, "orvik-player: %s", error.c_str());

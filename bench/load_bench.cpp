@@ -37,6 +37,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/heap_pages.h"
 #include "bench/bench_support.h"
 #include "bench/heavy_student.h"
 #include "catalog/class_detail_panel.h"
@@ -223,6 +224,7 @@ bool MeasureClientMemory(const e2e::Sandbox& sandbox, const std::string& schoolB
 }  // namespace
 
 int main(int argc, char** argv) {
+  StartWithHugePageHeap(argv);  // the heap the client has
   const int rounds = std::max(1, IntOption(argc, argv, "--rounds", 7));
   const int settleSeconds = std::max(0, IntOption(argc, argv, "--settle-seconds", 5));
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
