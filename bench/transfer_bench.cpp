@@ -343,8 +343,8 @@ std::int64_t KeptBytes(const std::string& path, const std::string& url) {
   const std::string rangesText((std::istreambuf_iterator<char>(ranges)), {});
   const auto origin = ParseOrigin(originText);
   if (!origin || origin->url != url) return 0;
-  const auto held = ParseRanges(rangesText, origin->total);
-  return held ? HeldFromStart(*held) : 0;
+  const auto held = ParseRangesFile(rangesText, origin->total);
+  return held ? HeldFromStart(held->ranges) : 0;
 }
 
 // Kills a transfer at a random moment within `typicalSeconds`, then lets a

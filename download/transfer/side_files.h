@@ -37,9 +37,30 @@ struct ByteRange {
 // Ascending, each non-empty, apart from the next (neither overlapping nor touching).
 using ByteRanges = std::vector<ByteRange>;
 
-std::string FormatRanges(const ByteRanges& ranges);
+// The ranges file is rewritten in place, so a step costs one small flush
+// and no file is made or renamed: it holds two records of kRangesRecordBytes,
+// the one numbered `sequence` at RangesRecordOffset(sequence). Each record is
+// sealed with a checksum of its body, so a record a crash cut short is
+// refused and the one before it, one step older, stands.
+inline constexpr std::size_t kRangesRecordBytes = 512;
+
+struct RangesRecord {
+  std::uint64_t sequence = 0;
+  ByteRanges ranges;
+  friend bool operator==(const RangesRecord&, const RangesRecord&) = default;
+};
+
+inline std::int64_t RangesRecordOffset(std::uint64_t sequence) {
+  return static_cast<std::int64_t>(sequence % 2 * kRangesRecordBytes);
+}
+
+// The record's text, kRangesRecordBytes long; empty when its ranges do not fit.
+std::string FormatRangesRecord(const RangesRecord& record);
+// `body` sealed and padded into a record's text; empty when it does not fit.
+std::string SealRangesRecord(std::string_view body);
+// The newest sound record of a ranges file's text (one or two records).
 // Also refuses ranges that are not in the order above or pass `total`.
-std::optional<ByteRanges> ParseRanges(std::string_view text, std::int64_t total);
+std::optional<RangesRecord> ParseRangesFile(std::string_view text, std::int64_t total);
 
 // How many bytes from the start of the file the ranges hold.
 std::int64_t HeldFromStart(const ByteRanges& ranges);

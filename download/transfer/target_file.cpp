@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <fstream>
 
 #include "store/file_io.h"
@@ -25,6 +26,20 @@ std::optional<std::string> ReadSideFile(const std::string& path) {
 
 bool RemoveFile(const std::string& path) { return ::unlink(path.c_str()) == 0 || errno == ENOENT; }
 
+bool WriteAt(int fd, const char* data, std::size_t size, std::int64_t offset) {
+  while (size > 0) {
+    const ssize_t written = ::pwrite(fd, data, size, offset);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+    offset += written;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::optional<HeldBytes> ReadHeldBytes(const std::string& path) {
@@ -33,10 +48,10 @@ std::optional<HeldBytes> ReadHeldBytes(const std::string& path) {
   if (!originText || !rangesText) return std::nullopt;
   const auto origin = ParseOrigin(*originText);
   if (!origin) return std::nullopt;
-  const auto ranges = ParseRanges(*rangesText, origin->total);
+  const auto record = ParseRangesFile(*rangesText, origin->total);
   struct stat info {};
-  if (!ranges || ::stat(path.c_str(), &info) != 0) return std::nullopt;
-  const std::int64_t held = HeldFromStart(*ranges);
+  if (!record || ::stat(path.c_str(), &info) != 0) return std::nullopt;
+  const std::int64_t held = HeldFromStart(record->ranges);
   // A file shorter than its ranges, or longer than the whole, was changed by someone else.
   if (info.st_size < held || info.st_size > origin->total) return std::nullopt;
   return HeldBytes{*origin, held};
@@ -56,36 +71,50 @@ std::optional<HeldBytes> TargetFile::FindHeldBytes(const std::string& url) const
 }
 
 bool TargetFile::StartOver(const TransferOrigin& origin) {
-  if (origin.total < 0) {
-    return RemoveFile(RangesPath()) && RemoveFile(OriginPath()) && ::ftruncate(fd_.get(), 0) == 0;
-  }
-  return ReplaceFileSafely(RangesPath(), FormatRanges({})) && ::ftruncate(fd_.get(), 0) == 0 &&
-         ReplaceFileSafely(OriginPath(), FormatOrigin(origin));
+  if (origin.total < 0) return RemoveRanges() && RemoveFile(OriginPath()) && ::ftruncate(fd_.get(), 0) == 0;
+  return RecordRanges({}) && ::ftruncate(fd_.get(), 0) == 0 && ReplaceFileSafely(OriginPath(), FormatOrigin(origin));
 }
 
 bool TargetFile::Write(const char* data, std::size_t size, std::int64_t offset) {
-  while (size > 0) {
-    const ssize_t written = ::pwrite(fd_.get(), data, size, offset);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-    offset += written;
-  }
-  return true;
+  return WriteAt(fd_.get(), data, size, offset);
 }
 
 bool TargetFile::Checkpoint(std::int64_t end) {
-  const ByteRanges ranges = end > 0 ? ByteRanges{{0, end}} : ByteRanges{};
-  return ::fdatasync(fd_.get()) == 0 && ReplaceFileSafely(RangesPath(), FormatRanges(ranges));
+  return ::fdatasync(fd_.get()) == 0 && RecordRanges(end > 0 ? ByteRanges{{0, end}} : ByteRanges{});
 }
 
 bool TargetFile::Complete(std::int64_t total) {
   struct stat info {};
   if (::fdatasync(fd_.get()) != 0 || ::fstat(fd_.get(), &info) != 0 || info.st_size != total) return false;
-  return RemoveFile(RangesPath()) && RemoveFile(OriginPath());
+  return RemoveRanges() && RemoveFile(OriginPath());
 }
 
-void TargetFile::Close() { fd_.reset(); }
+void TargetFile::Close() {
+  fd_.reset();
+  rangesFd_.reset();
+}
+
+bool TargetFile::RecordRanges(const ByteRanges& ranges) {
+  if (!rangesFd_.valid()) {
+    // The next record must be newer than any the file holds, or a reader would take an older one for it.
+    if (const auto text = ReadSideFile(RangesPath())) {
+      if (const auto newest = ParseRangesFile(*text, INT64_MAX)) lastSequence_ = newest->sequence;
+    }
+    rangesFd_.reset(::open(RangesPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));
+    if (!rangesFd_.valid()) return false;
+  }
+  const std::uint64_t sequence = lastSequence_ + 1;
+  const std::string record = FormatRangesRecord({sequence, ranges});
+  if (record.empty() || !WriteAt(rangesFd_.get(), record.data(), record.size(), RangesRecordOffset(sequence)) ||
+      ::fdatasync(rangesFd_.get()) != 0) {
+    return false;
+  }
+  lastSequence_ = sequence;
+  return true;
+}
+
+bool TargetFile::RemoveRanges() {
+  rangesFd_.reset();
+  lastSequence_ = 0;
+  return RemoveFile(RangesPath());
+}

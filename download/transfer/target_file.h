@@ -1,10 +1,11 @@
 #pragma once
 // The file a transfer writes, with its two side files "PATH.dl.cfg" (the
 // origin) and "PATH.dl.ranges" (the bytes on disk). The ranges name only
-// bytes that were flushed before they were written, and both side files are
-// replaced atomically, so after a crash or a kill they never claim more than
-// the disk holds. Used by one transfer's thread, and Checkpoint by its
-// BackgroundFlush while that thread writes further on.
+// bytes that were flushed before they were written; the origin is replaced
+// atomically and the ranges are rewritten in place record by record, so
+// after a crash or a kill they never claim more than the disk holds. Used by
+// one transfer's thread, and Checkpoint by its BackgroundFlush while that
+// thread writes further on.
 
 #include <cstddef>
 #include <cstdint>
@@ -55,7 +56,12 @@ class TargetFile {
  private:
   std::string OriginPath() const { return path_ + kOriginSuffix; }
   std::string RangesPath() const { return path_ + kRangesSuffix; }
+  // Writes `ranges` as the next record of the ranges file and flushes it.
+  bool RecordRanges(const ByteRanges& ranges);
+  bool RemoveRanges();
 
   std::string path_;
   UniqueFd fd_;
+  UniqueFd rangesFd_;              // open once the ranges were first recorded
+  std::uint64_t lastSequence_ = 0;  // of the newest record in the ranges file
 };

@@ -7,15 +7,15 @@
 namespace {
 
 // How often the written bytes are handed to the flush thread to be flushed
-// and recorded. Each step costs a few journal commits on that thread; 4 MB
-// keeps what a kill loses of the bytes on disk to a few percent while a
-// gigabyte still arrives as fast as from curl (orvik-bench-transfer).
+// and recorded. Each step costs a journal commit and a small flush on that
+// thread; 4 MB keeps what a kill loses of the bytes on disk to a few percent
+// while the disk stays busy (orvik-bench-transfer).
 constexpr std::int64_t kSaveEveryBytes = 4 << 20;
 constexpr auto kSaveEvery = std::chrono::seconds(1);
 // Past this many bytes not yet flushed the transfer waits for the disk: a
 // kill loses at most about this much of what is on disk, and a stop, which
 // flushes them, never waits long.
-constexpr std::int64_t kMaxUnflushedBytes = 4 * kSaveEveryBytes;
+constexpr std::int64_t kMaxUnflushedBytes = 2 * kSaveEveryBytes;
 
 }  // namespace
 

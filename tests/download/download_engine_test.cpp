@@ -278,7 +278,7 @@ TEST_F(DownloadEngineTest, SavingOnTheWayOutKeepsTheSizesOnDisk) {
   // The component has more on disk than its last report said.
   std::ofstream(folder_.File("1")) << std::string(600, 'v');
   std::ofstream(folder_.File("1.dl.cfg")) << FormatOrigin({"http://school/url1/1", "\"e\"", "", 1000});
-  std::ofstream(folder_.File("1.dl.ranges")) << FormatRanges({{0, 600}});
+  std::ofstream(folder_.File("1.dl.ranges")) << FormatRangesRecord({2, {{0, 600}}});
   engine_.StopAndSaveDownloads();
   EXPECT_TRUE(fake_.Live().empty());
   Json::Value saved;

@@ -1,7 +1,8 @@
 // The side files of an unfinished transfer as found on disk: what the readers
 // accept is what the writers would have written (format and read back give
-// the same text and value), ranges are ascending, non-empty, apart and within
-// the file, and the bytes held from the start are never below zero.
+// the same text and value; the record of the ranges that stands is, byte for
+// byte, the one its sequence places), ranges are ascending, non-empty, apart
+// and within the file, and the bytes held from the start are never below zero.
 
 #include <cstdint>
 #include <string>
@@ -12,17 +13,18 @@
 namespace {
 
 void CheckRanges(const std::string& text, std::int64_t total) {
-  const std::optional<ByteRanges> ranges = ParseRanges(text, total);
-  if (!ranges) return;
+  const std::optional<RangesRecord> record = ParseRangesFile(text, total);
+  if (!record) return;
   std::int64_t previousEnd = -1;
-  for (const ByteRange& range : *ranges) {
+  for (const ByteRange& range : record->ranges) {
     FUZZ_CHECK(range.begin > previousEnd && range.begin < range.end && range.end <= total);
     previousEnd = range.end;
   }
-  const std::int64_t held = HeldFromStart(*ranges);
+  const std::int64_t held = HeldFromStart(record->ranges);
   FUZZ_CHECK(held >= 0 && held <= total);
-  FUZZ_CHECK(FormatRanges(*ranges) == text);
-  FUZZ_CHECK(ParseRanges(text, total) == ranges);
+  const auto at = static_cast<std::size_t>(RangesRecordOffset(record->sequence));
+  FUZZ_CHECK(at + kRangesRecordBytes <= text.size());
+  FUZZ_CHECK(FormatRangesRecord(*record) == text.substr(at, kRangesRecordBytes));
 }
 
 }  // namespace

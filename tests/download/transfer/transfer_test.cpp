@@ -42,8 +42,8 @@ class TransferTest : public ::testing::Test {
   }
   // The bytes from the start that the ranges file names; nullopt when it is missing or unreadable.
   std::optional<std::int64_t> HeldBytes() const {
-    const auto ranges = ParseRanges(ReadBytes(Target() + ".dl.ranges"), kLessonBytes);
-    return ranges ? std::optional(HeldFromStart(*ranges)) : std::nullopt;
+    const auto record = ParseRangesFile(ReadBytes(Target() + ".dl.ranges"), kLessonBytes);
+    return record ? std::optional(HeldFromStart(record->ranges)) : std::nullopt;
   }
 
   // Starts a slow transfer of `name` and destroys it once `bytes` arrived.
