@@ -62,6 +62,6 @@ class TargetFile {
 
   std::string path_;
   UniqueFd fd_;
-  UniqueFd rangesFd_;              // open once the ranges were first recorded
+  UniqueFd rangesFd_;               // open once the ranges were first recorded
   std::uint64_t lastSequence_ = 0;  // of the newest record in the ranges file
 };
