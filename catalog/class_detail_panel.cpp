@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <mutex>
 #include <optional>
+#include <string_view>
 #include <utility>
 
 #include "catalog/class_rows.h"
@@ -209,20 +210,20 @@ void ClassPanel1::RefreshLessonRow(const std::string& courseid, const std::strin
   AppSession& session = AppSession::Instance();
   const int state = LessonDownloadState(session, courseid, chapterid, classid);
   CContainerUI* row = entry->second.row;
-  CControlUI* download = row->FindSubControl("downloadBtn");
-  CControlUI* downloaded = row->FindSubControl("downloadedBtn");
-  auto* progress = dynamic_cast<CProgressUI*>(row->FindSubControl("progress0"));
-  for (CControlUI* control : {download, downloaded, static_cast<CControlUI*>(progress)}) {
-    if (control) control->SetVisible(false);
+  const bool unfinished = state >= kTaskPaused && state <= kTaskRunning;
+  const std::string_view shown = state == kTaskNone         ? "downloadBtn"
+                                 : state == kTaskDownloaded ? "downloadedBtn"
+                                 : unfinished               ? "progress0"
+                                                            : "";
+  // Only the part the state shows is made; parts made for an earlier state are hidden.
+  for (const char* name : {"downloadBtn", "downloadedBtn", "progress0"}) {
+    const bool show = name == shown;
+    CControlUI* part = show ? LessonStatePart(row, name) : row->FindSubControl(name);
+    if (part) part->SetVisible(show);
   }
-  if (state == kTaskNone && download) download->SetVisible(true);
-  if (state == kTaskDownloaded && downloaded) downloaded->SetVisible(true);
-  if (state < kTaskPaused || state > kTaskRunning) return;
-  if (progress) {
-    progress->SetVisible(true);
-    if (const std::optional<int> percent = DownloadPercent(session, courseid, chapterid, classid)) {
-      progress->SetValue(*percent);
-    }
+  if (!unfinished) return;
+  if (const std::optional<int> percent = DownloadPercent(session, courseid, chapterid, classid)) {
+    if (auto* progress = dynamic_cast<CProgressUI*>(LessonStatePart(row, "progress0"))) progress->SetValue(*percent);
   }
   if (auto* check = dynamic_cast<CCheckBoxUI*>(row->FindSubControl("check0"))) check->SetCheck(true);
 }

@@ -3,6 +3,8 @@
 // of the class list, the chapter and lesson rows of the class page. The
 // caller adds a row to its list, which then owns it. UI thread only.
 
+#include <string>
+
 #include "ui/skin/controls.h"
 
 // A group: "label0" its name, "label1" its expiry date.
@@ -11,7 +13,12 @@ CContainerUI* MakeGroupRow();
 CContainerUI* MakeClassRow();
 // A chapter: "checkchapter" checks its lessons, "label0" its name.
 CContainerUI* MakeChapterRow();
-// A lesson: "check0", "label0" its title, the download state ("downloadBtn",
-// "downloadedBtn", "progress0", all hidden until the row is refreshed) and
-// "goBtn", which plays it. Its user data is the lesson's record text.
+// A lesson: "check0", "label0" its title and "goBtn", which plays it. Its
+// user data is the lesson's record text. The controls of its download state
+// are made only when the state first needs them (LessonStatePart): a class
+// of thousands of lessons shows one of three on each row.
 CContainerUI* MakeLessonRow();
+// The lesson row's download-state control `name` ("downloadBtn",
+// "downloadedBtn" or "progress0"), made hidden when the row has none yet;
+// null for another name.
+CControlUI* LessonStatePart(CContainerUI* row, const std::string& name);

@@ -29,7 +29,7 @@ CCheckBoxUI* AddCheckBox(CContainerUI* row, const char* name) {
   return box;
 }
 
-void AddFloatingButton(CContainerUI* row, const FloatingButton& b) {
+CButtonUI* AddFloatingButton(CContainerUI* row, const FloatingButton& b) {
   auto* button = new CButtonUI;
   button->SetName(b.name);
   button->SetBkImage(b.image);
@@ -39,6 +39,7 @@ void AddFloatingButton(CContainerUI* row, const FloatingButton& b) {
   button->SetFloat(true);
   button->SetAttribute("pos", b.pos);
   row->Add(button);
+  return button;
 }
 
 CProgressUI* AddDownloadProgress(CContainerUI* row, const char* pos) {

@@ -27,4 +27,4 @@ struct FloatingButton {
   const char* height;
   const char* pos;
 };
-void AddFloatingButton(CContainerUI* row, const FloatingButton& button);
+CButtonUI* AddFloatingButton(CContainerUI* row, const FloatingButton& button);

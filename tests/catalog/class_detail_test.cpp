@@ -153,7 +153,7 @@ TEST_F(ClassDetailTest, RowsShowTheirLessonsDownloadState) {
   const auto shown = [](int row) {
     std::string names;
     for (const char* name : {"downloadBtn", "downloadedBtn", "progress0"}) {
-      if (InRow(row, name)->IsVisible()) names += name;
+      if (const CControlUI* part = InRow(row, name); part && part->IsVisible()) names += name;
     }
     return names;
   };
