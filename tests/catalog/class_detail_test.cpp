@@ -163,6 +163,20 @@ TEST_F(ClassDetailTest, RowsShowTheirLessonsDownloadState) {
   EXPECT_EQ(shown(2), "downloadedBtn");
   EXPECT_EQ(shown(3), "downloadBtn");
   EXPECT_EQ(Count(), "已选择1个课程");
+
+  // A state first shown after the page was laid out gets its control in place on the row.
+  {
+    std::lock_guard lock(session.taskLock);
+    session.downloadingDoc["41"]["1"]["103"] = ParseJson(R"({"currentsize":"50","totalsize":"100"})");
+  }
+  page_->RefreshLessonRow("103", "1", "41");
+  page_->PaintManager().UpdateLayout();
+  EXPECT_EQ(shown(3), "progress0");
+  const RECT row = List()->GetItemAt(3)->GetPos();
+  const RECT bar = InRow(3, "progress0")->GetPos();
+  EXPECT_EQ(bar.left - row.left, 680);
+  EXPECT_EQ(bar.top - row.top, 18);
+  EXPECT_EQ(bar.right - bar.left, 100);
 }
 
 TEST_F(ClassDetailTest, PlayAndBackGoToTheMainWindow) {
