@@ -40,16 +40,6 @@ size_t WriteChunk(char* data, size_t size, size_t count, void* user) {
   return std::fwrite(chunk.data(), size, count, sink.file);
 }
 
-// The options every transfer shares: the allowed protocols and the bounded waits.
-void SetCommonOptions(CURL* handle) {
-  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // worker threads: no alarm signals
-  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectSeconds.load());
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, stallSeconds.load());
-}
-
 enum class Cookies { Store, Send, None };
 
 Cookies CookiesOf(int cookieMode) { return cookieMode == kCookieModeStore ? Cookies::Store : Cookies::Send; }
@@ -84,7 +74,7 @@ void Perform(const Transfer& transfer, const std::string& path, std::string* bod
     if (transfer.cookies == Cookies::Store) curl_easy_setopt(h, CURLOPT_COOKIEFILE, "");
     if (transfer.cookies == Cookies::Send) SendStoredCookies(h);
     if (transfer.limit) curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.limit));
-    SetCommonOptions(h);
+    SetHttpTransferOptions(h);
     result = curl_easy_perform(h);
     if (transfer.cookies == Cookies::Store) StoreReceivedCookies(h);
   }
@@ -108,6 +98,15 @@ void SetHttpWaitLimits(const HttpWaitLimits& limits) {
 }
 
 HttpWaitLimits CurrentHttpWaitLimits() { return {connectSeconds.load(), stallSeconds.load()}; }
+
+void SetHttpTransferOptions(CURL* handle) {
+  curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // worker threads: no alarm signals
+  curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectSeconds.load());
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
+  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, stallSeconds.load());
+}
 
 int HttpGetToFile(const std::string& url, const std::string& answerFile, int cookieMode, std::string* body) {
   Perform({.url = url, .cookies = CookiesOf(cookieMode), .scramble = true, .limit = kMaxAnswerBytes}, answerFile, body);

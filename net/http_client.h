@@ -39,6 +39,12 @@ void SetHttpWaitLimits(const HttpWaitLimits& limits);
 // The limits in force, for other transfers that keep the same bounds.
 HttpWaitLimits CurrentHttpWaitLimits();
 
+// Gives a libcurl transfer what every request of the client has: http and
+// https only (redirects are not followed unless the caller asks), no alarm
+// signals, and the wait limits in force.
+typedef void CURL;  // as libcurl declares it
+void SetHttpTransferOptions(CURL* handle);
+
 // GET `url` into `answerFile` (at most kMaxAnswerBytes). When `body` is
 // given it receives the bytes of this request's answer as they arrived, so
 // that a caller judges its own answer even if another request of the same

@@ -170,15 +170,9 @@ void StreamReader::Run(std::uint64_t from) {
   CURLcode result = CURLE_FAILED_INIT;
   if (transfer_ != nullptr) {
     CURL* h = transfer_;
-    const HttpWaitLimits limits = CurrentHttpWaitLimits();
     const std::string range = std::to_string(from) + "-";
     curl_easy_setopt(h, CURLOPT_URL, source_.url().c_str());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, limits.connectSeconds);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, limits.stallSeconds);
+    SetHttpTransferOptions(h);  // a redirect is not followed: it ends the stream
     curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteChunk);
     curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
     if (from > 0) curl_easy_setopt(h, CURLOPT_RANGE, range.c_str());
