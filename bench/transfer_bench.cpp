@@ -35,6 +35,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -201,7 +202,8 @@ void RemoveDownload(const std::string& path) {
   for (const char* suffix : {"", ".dl.cfg", ".dl.ranges"}) std::filesystem::remove(path + suffix);
 }
 
-using Jobs = std::vector<std::pair<std::string, std::string>>;  // URL, path
+using Job = std::pair<std::string, std::string>;  // URL, path
+using Jobs = std::vector<Job>;
 
 Child StartFetchChild(const std::string& self, const Jobs& jobs) {
   std::vector<std::string> args{self, "--fetch"};
@@ -211,39 +213,40 @@ Child StartFetchChild(const std::string& self, const Jobs& jobs) {
   return child;
 }
 
-Run FetchWithCurl(const Jobs& jobs) {
+// Runs one command per job at once on fresh targets, timed from the first
+// start to the last end.
+Run RunTogether(const Jobs& jobs, const std::function<std::vector<std::string>(const Job&)>& command) {
   for (const auto& job : jobs) RemoveDownload(job.second);
   Run run;
   const auto start = Clock::now();
   std::vector<Child> children;
-  for (const auto& [url, path] : jobs) children.push_back(Spawn({"curl", "-s", "-S", "-f", "-o", path, url}, false));
+  for (const auto& job : jobs) children.push_back(Spawn(command(job), false));
   run.ok = true;
   for (Child& child : children) run.ok = Wait(child, run) && run.ok;
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return run;
+}
+
+Run FetchWithCurl(const Jobs& jobs) {
+  Run run = RunTogether(jobs, [](const Job& job) {
+    return std::vector<std::string>{"curl", "-s", "-S", "-f", "-o", job.second, job.first};
+  });
+  const auto flushStart = Clock::now();
   for (const auto& job : jobs) {
     const int fd = ::open(job.second.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd >= 0 && ::fdatasync(fd) != 0) run.ok = false;
     if (fd >= 0) ::close(fd);
   }
-  run.flushedSeconds = std::chrono::duration<double>(Clock::now() - start).count();
+  run.flushedSeconds = run.seconds + std::chrono::duration<double>(Clock::now() - flushStart).count();
   return run;
 }
 
 // What the disk alone takes: dd copying the served bytes from the page cache
 // to each path, each copy flushed at its end, all at once.
 Run CopyWithDd(const Jobs& jobs, const std::string& source) {
-  for (const auto& job : jobs) RemoveDownload(job.second);
-  Run run;
-  const auto start = Clock::now();
-  std::vector<Child> children;
-  for (const auto& job : jobs) {
-    children.push_back(
-        Spawn({"dd", "if=" + source, "of=" + job.second, "bs=4M", "conv=fdatasync", "status=none"}, false));
-  }
-  run.ok = true;
-  for (Child& child : children) run.ok = Wait(child, run) && run.ok;
-  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-  return run;
+  return RunTogether(jobs, [&source](const Job& job) {
+    return std::vector<std::string>{"dd", "if=" + source, "of=" + job.second, "bs=4M", "conv=fdatasync", "status=none"};
+  });
 }
 
 Run FetchWithTransfers(const std::string& self, const Jobs& jobs) {
