@@ -3,12 +3,12 @@
 #include <vlc/vlc.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
-#include <string_view>
+#include <optional>
 
 #include "net/curl_handles.h"
 #include "net/http_client.h"
+#include "net/http_head.h"
 
 namespace {
 
@@ -26,15 +26,9 @@ std::uint64_t RangeTotal(CURL* handle, std::uint64_t at) {
   if (curl_easy_header(handle, "Content-Range", 0, CURLH_HEADER, -1, &header) != CURLHE_OK) {
     return StreamReader::kUnknownSize;
   }
-  const std::string_view value(header->value);
-  const size_t dash = value.find('-'), slash = value.find('/');
-  std::uint64_t start = 0, total = 0;
-  if (!value.starts_with("bytes ") || dash == std::string_view::npos || slash == std::string_view::npos) {
-    return StreamReader::kUnknownSize;
-  }
-  const bool read = std::from_chars(value.data() + 6, value.data() + dash, start).ec == std::errc() &&
-                    std::from_chars(value.data() + slash + 1, value.data() + value.size(), total).ec == std::errc();
-  return read && start == at ? total : StreamReader::kUnknownSize;
+  const std::optional<ContentRange> range = ParseContentRange(header->value);
+  return range && static_cast<std::uint64_t>(range->first) == at ? static_cast<std::uint64_t>(range->total)
+                                                                 : StreamReader::kUnknownSize;
 }
 
 }  // namespace

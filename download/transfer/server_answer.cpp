@@ -1,7 +1,6 @@
 #include "download/transfer/server_answer.h"
 
 #include <cctype>
-#include <charconv>
 
 namespace {
 
@@ -19,15 +18,6 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// A whole decimal number from 0 up, taking all of `text`.
-std::optional<std::int64_t> ParseNumber(std::string_view text) {
-  std::int64_t value = 0;
-  const char* end = text.data() + text.size();
-  const auto [stop, failure] = std::from_chars(text.data(), end, value);
-  if (text.empty() || failure != std::errc() || stop != end || value < 0) return std::nullopt;
-  return value;
-}
-
 // A validator the side file could not keep counts as not sent: a resume
 // could never prove the bytes on disk with it.
 std::string_view Validator(std::string_view value) { return IsSideFileValue(value) ? value : std::string_view(); }
@@ -39,7 +29,7 @@ void ReadHeaderLine(AnswerHead& head, std::string_view line) {
     head = {};
     const std::size_t space = line.find(' ');
     if (space != std::string_view::npos) {
-      const auto status = ParseNumber(line.substr(space + 1, 3));
+      const auto status = ParseHeadNumber(line.substr(space + 1, 3));
       head.status = status ? static_cast<long>(*status) : 0;
     }
     return;
@@ -49,7 +39,7 @@ void ReadHeaderLine(AnswerHead& head, std::string_view line) {
   const std::string_view name = line.substr(0, colon);
   const std::string_view value = Trim(line.substr(colon + 1));
   if (SameName(name, "Content-Length")) {
-    head.contentLength = ParseNumber(value).value_or(-1);
+    head.contentLength = ParseHeadNumber(value).value_or(-1);
   } else if (SameName(name, "Content-Range")) {
     head.contentRange = value;
   } else if (SameName(name, "ETag")) {
@@ -57,19 +47,6 @@ void ReadHeaderLine(AnswerHead& head, std::string_view line) {
   } else if (SameName(name, "Last-Modified")) {
     head.lastModified = Validator(value);
   }
-}
-
-std::optional<ContentRange> ParseContentRange(std::string_view value) {
-  if (!value.starts_with("bytes ")) return std::nullopt;
-  value.remove_prefix(6);
-  const std::size_t dash = value.find('-');
-  const std::size_t slash = value.find('/');
-  if (dash == std::string_view::npos || slash == std::string_view::npos || slash < dash) return std::nullopt;
-  const auto first = ParseNumber(value.substr(0, dash));
-  const auto last = ParseNumber(value.substr(dash + 1, slash - dash - 1));
-  const auto total = ParseNumber(value.substr(slash + 1));
-  if (!first || !last || !total || *first > *last || *last >= *total) return std::nullopt;
-  return ContentRange{*first, *last, *total};
 }
 
 std::string ResumeValidator(const TransferOrigin& origin) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "download/transfer/side_files.h"
+#include "net/http_head.h"
 
 // What a transfer needs of an answer's head.
 struct AnswerHead {
@@ -23,14 +24,6 @@ struct AnswerHead {
 // status line starts a new head, since redirects bring several. An ETag or
 // Last-Modified with a control character inside counts as absent.
 void ReadHeaderLine(AnswerHead& head, std::string_view line);
-
-// "bytes FIRST-LAST/TOTAL", both ends included.
-struct ContentRange {
-  std::int64_t first = 0;
-  std::int64_t last = 0;
-  std::int64_t total = 0;
-};
-std::optional<ContentRange> ParseContentRange(std::string_view value);
 
 // The If-Range value that proves the server still has the same file: the
 // strong ETag, else the Last-Modified date; empty when there is none (the
