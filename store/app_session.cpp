@@ -20,6 +20,7 @@ void AppSession::EmptyUserDocuments() {
   }
   // Emptied documents are never due to be written over the files.
   downloadingWriteDue = false;
+  playPositions.Close();
 }
 
 void AppSession::SetUserFolder(std::string folder) {

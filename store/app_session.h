@@ -16,6 +16,8 @@
 
 #include <json/value.h>
 
+#include "store/play_positions.h"
+
 class AppSession {
  public:
   // The process's session, created on first use.
@@ -57,6 +59,8 @@ class AppSession {
   Json::Value downloadingDoc;  // "downloading"
   Json::Value downloadingArr;  // "downloadingarr"
   Json::Value historyDoc;      // "history"
+  // Where each lesson was left ("positions"); its own lock, never taskLock.
+  PlayPositions playPositions;
   // Transfers that may run at once. Any thread, under taskLock.
   int maxDownloadTasks = 8;
   // The download tasks: lesson records (store/lesson_record.h) being

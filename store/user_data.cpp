@@ -29,6 +29,7 @@ void LoadUserDocuments(AppSession& session) {
   ReadDocument(folder + "downloadingarr", session.downloadingArr);
   ReadDocument(folder + "history", session.historyDoc);
   FinishInterruptedCompletions(session);
+  session.playPositions.Open(folder);
 }
 
 }  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// The program log: warnings and errors (everything with ORVIK_LOG=debug) in
+// $XDG_STATE_HOME/orvik-player/orvik-player.log (~/.local/state/... when
+// unset), at most 1 MB, the two files before it kept as .1 and .2. Each line
+// holds the time, the thread (UI or worker), the level and the part of the
+// program. Never log a password, a cookie or a session id.
+// Any thread.
+
+#include <string>
+#include <string_view>
+
+enum class LogLevel { kDebug, kInfo, kWarning, kError };
+
+// Whether a line of `level` is written (so a caller can skip making it).
+bool LogEnabled(LogLevel level);
+void Log(LogLevel level, std::string_view part, std::string_view text);
+
+// The log file's path.
+std::string LogFilePath();
