@@ -1,5 +1,8 @@
 #include "catalog/class_lessons.h"
 
+#include <memory>
+
+#include "flow/login_session.h"
 #include "net/service_requests.h"
 #include "store/app_session.h"
 #include "store/json_read.h"
@@ -16,13 +19,27 @@ bool HoldsClass(const Json::Value& courseDetail, const std::string& classId) {
   return false;
 }
 
+Json::Value LessonListOf(const Json::Value& courseDetail, const std::string& classId) {
+  if (!HoldsClass(courseDetail, classId)) return Json::Value(Json::arrayValue);
+  const AppSession& session = AppSession::Instance();
+  return ClassLessonRecords(courseDetail, session.userFolder, SessionSettingText(Setting::DefaultClarity));
+}
+
 }  // namespace
 
-Json::Value BuildClassLessonList(const std::string& classId) {
-  AppSession& session = AppSession::Instance();
-  Json::Value answer;
-  SendServiceRequest(CourseDetailRequest(classId), answer);
-  if (IsServiceSuccess(answer)) session.currentClassDoc = std::move(answer);
-  if (!HoldsClass(session.currentClassDoc, classId)) return Json::Value(Json::arrayValue);
-  return ClassLessonRecords(session.currentClassDoc, session.userFolder, SessionSettingText(Setting::DefaultClarity));
+Json::Value LoadedClassLessonList(const std::string& classId) {
+  return LessonListOf(AppSession::Instance().currentClassDoc, classId);
+}
+
+void RequestClassLessonList(const std::string& classId, UiGuard guard,
+                            std::function<void(const Json::Value& playlist)> onList) {
+  const UiGuard handOver = guard.And(SessionGuard(CurrentSessionTicket()));
+  const bool started = StartWorkerThread([classId, handOver, onList] {
+    auto answer = std::make_shared<Json::Value>();
+    SendServiceRequest(CourseDetailRequest(classId), *answer);
+    PostToUi(handOver, [classId, answer, onList] {
+      onList(IsServiceSuccess(*answer) ? LessonListOf(*answer, classId) : LoadedClassLessonList(classId));
+    });
+  });
+  if (!started) onList(LoadedClassLessonList(classId));
 }

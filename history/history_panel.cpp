@@ -3,8 +3,10 @@
 #include "history/history_rows.h"
 #include "store/app_session.h"
 #include "store/documents.h"
+#include "store/download_tasks.h"
 #include "store/history.h"
 #include "store/json_read.h"
+#include "store/play_positions.h"
 #include "window/messages.h"
 
 namespace {
@@ -39,8 +41,15 @@ void CHistoryPanel::BuildHistoryList() {
     SetLabel(row, "label1", ReadString(entry, "classname"));
     SetLabel(row, "label2", ReadString(entry, "coursename"));
     SetLabel(row, "label3", ReadString(entry, "time"));
-    // Playing again asks the service for the lesson's video.
-    if (CControlUI* play = row->FindSubControl("btn0")) play->SetEnabled(online);
+    const std::string courseid = ReadText(entry, "courseid");
+    const std::optional<PlayPosition> left = session.playPositions.Find(courseid);
+    SetLabel(row, "watched", left ? WatchedText(*left) : std::string());
+    // Offline only a downloaded lesson plays (from its file); online the
+    // service gives the others' video.
+    const bool playable =
+        online ||
+        DownloadedFile(session, courseid, ReadText(entry, "chapterid"), ReadText(entry, "classid")).has_value();
+    if (CControlUI* play = row->FindSubControl("btn0")) play->SetEnabled(playable);
     row->SetUserData(StyledText(entry));
   }
 }

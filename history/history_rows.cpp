@@ -59,6 +59,7 @@ CContainerUI* MakeHistoryRow() {
   Place(icon, lesson, {"label0", "20,18,0,0", 24, 24});
   AddLabel(lesson, {"label1", "66,10,0,0", 200, 16}, 0xFF888888)->SetFont(kTextFont);
   AddLabel(lesson, {"label2", "66,32,0,0", 200, 16}, 0xFFAAAAAA)->SetFont(kTextFont);
+  AddLabel(lesson, {"watched", "290,32,0,0", 180, 16}, 0xFF888888)->SetFont(kTextFont);
 
   CContainerUI* actions = AddLayout(row, "hor1");
   actions->SetFixedWidth(320);

@@ -127,9 +127,11 @@ LRESULT CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_NCPAINT: result = OnNcPaint(uMsg, wParam, lParam, handled); break;
     case WM_NCACTIVATE: result = OnNcActivate(uMsg, wParam, lParam, handled); break;
     case WM_NCHITTEST: result = OnNcHitTest(uMsg, wParam, lParam, handled); break;
-    // The caption does not maximise on a double click; keys do nothing here.
-    case WM_NCLBUTTONDBLCLK:
-    case WM_KEYDOWN: return 0;
+    // The caption does not maximise on a double click.
+    case WM_NCLBUTTONDBLCLK: return 0;
+    // Keys act on the lesson while the video page is shown, and do nothing otherwise.
+    case WM_KEYDOWN:
+    case WM_CHAR: HandlePlayerKey(PlayerKeyOf(uMsg, wParam)); return 0;
     // Closed by the window system (Alt+F4, the taskbar): the program ends
     // as through the close button, so nothing is left running unseen.
     case WM_CLOSE: QuitProgram(); return 0;
@@ -177,31 +179,12 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
       return 0;
     case WM_FULLSCREEN_ENTER: EnterFullScreen(); return 0;
     case WM_FULLSCREEN_EXIT: LeaveFullScreen(); return 0;
-    case WM_QUERY_LENGTH:
-      if (m_controlBar && m_videoWnd) {
-        std::int64_t length = m_videoWnd->Engine().Length();
-        m_controlBar->SendMessage(WM_MEDIA_LENGTH, reinterpret_cast<WPARAM>(&length));
-      }
-      return 0;
-    case WM_LESSON_NEXT:
-    case WM_LESSON_PREV:
-      if (m_videoWnd == nullptr) return 0;
-      m_videoWnd->Engine().SetRate(1.0f);  // a new lesson starts at normal speed, as the bar shows
-      if (m_videoWnd->PlayNeighbour(uMsg == WM_LESSON_NEXT ? 1 : -1)) AfterPlayRequest();
-      return 0;
+    case WM_FULLSCREEN_TOGGLE: m_isFullScreen ? LeaveFullScreen() : EnterFullScreen(); return 0;
     case WM_PLAYER_CLARITY:
       if (m_videoWnd && wParam) {
-        m_videoWnd->PlayRequest(nullptr, *reinterpret_cast<const std::string*>(wParam), nullptr);
+        m_videoWnd->PlayRequest(nullptr, *reinterpret_cast<const std::string*>(wParam));
         AfterPlayRequest();
       }
-      handled = FALSE;
-      return 0;
-    case WM_PLAYER_PAUSE:
-    case WM_PLAYER_PLAY:
-    case WM_PLAYER_SEEK:
-    case WM_PLAYER_RATE:
-    case WM_PLAYER_VOLUME:
-      ControlPlayer(uMsg, wParam);
       handled = FALSE;
       return 0;
     case WM_LOGOUT: LogOut(); return 0;
@@ -235,8 +218,8 @@ void CMainDlg::Notify(TNotifyUI& msg) {
   if (msg.sType != DUI_MSGTYPE_CLICK || msg.pSender == nullptr) return;
   const std::string& name = msg.pSender->GetName();
   if (name == "closebtn") {
-    // With a lesson open the button closes the lesson; pressed again, the program.
-    if (m_videoWnd && m_videoWnd->HasPlayer()) {
+    // On the video page the button closes the page; on the pages, the program.
+    if (VideoPageShown()) {
       SendMessage(WM_STOP_PLAYBACK);
     } else {
       QuitProgram();
@@ -271,6 +254,7 @@ void CMainDlg::InitUserData() {
   ShowPlayingTitle("");
   const bool online = session.loginMode == "zaixian";
   if (m_classesButton) m_classesButton->SetEnabled(online);
+  if (m_controlBar) m_controlBar->ResetSession();
   // The download list is built when its page is shown.
   ShowPage(online ? kClassList : kDownloads);
 }
@@ -318,6 +302,7 @@ void CMainDlg::HideContentPanels() {
 }
 
 void CMainDlg::HidePlayback() {
+  LeaveFullScreen();  // full screen ends with the lesson
   if (m_videoWnd) m_videoWnd->StopPlayback();
   Show(m_videoWnd, false);
   Show(m_controlBar, false);
@@ -352,13 +337,14 @@ void CMainDlg::LogOut() {
   downloads.AbandonTasks();
   if (m_classDetailPanel) m_classDetailPanel->Clear();
   if (m_downloadPanel) m_downloadPanel->Clear();
+  HidePlayback();  // saves where the lesson was left while the user's folder is known
   ::LogOut();
-  HidePlayback();
 }
 
 void CMainDlg::QuitProgram() {
   // The unfinished downloads continue from their files at the next start.
   DownloadEngine::Instance().StopAndSaveDownloads();
+  if (m_videoWnd) m_videoWnd->SavePositionNow();
   EndProgram();
 }
 
@@ -385,15 +371,37 @@ void CMainDlg::PauseDownloads(const Json::Value& records) {
 
 void CMainDlg::PlayLesson(const Json::Value& record) {
   if (m_videoWnd == nullptr) return;
-  // The playlist first: the class's lessons as the service has them now.
-  const Json::Value playlist = BuildClassLessonList(ReadText(record, "classid"));
   HidePlayback();
   Show(m_videoWnd, true);
   Show(m_controlBar, true);
-  if (m_controlBar) m_controlBar->ResetBar(AppSession::Instance().loginMode == "zaixian");
-  m_videoWnd->Engine().SetRate(1.0f);
-  m_videoWnd->PlayRequest(&record, "-1", &playlist);
+  ::SetFocus(m_videoWnd->GetHWND());  // the player's keys work at once
+  const bool online = AppSession::Instance().loginMode == "zaixian";
+  if (m_controlBar) m_controlBar->ResetBar(online);
+  // The lesson plays at once; previous and next wait for the class's lessons.
+  m_videoWnd->SetPlaylist(Json::Value(Json::arrayValue));
+  m_videoWnd->PlayRequest(&record, "-1");
   AfterPlayRequest();
+  const std::string classId = ReadText(record, "classid");
+  if (!online) {
+    m_videoWnd->SetPlaylist(LoadedClassLessonList(classId));
+    return;
+  }
+  CMediaDlg* video = m_videoWnd;
+  RequestClassLessonList(classId, UiGuard::ForWindow(video->GetHWND()),
+                         [video](const Json::Value& playlist) { video->SetPlaylist(playlist); });
+}
+
+bool CMainDlg::VideoPageShown() const { return m_videoWnd && ::IsWindowVisible(m_videoWnd->GetHWND()); }
+
+void CMainDlg::HandlePlayerKey(PlayerKey key) {
+  if (key == PlayerKey::kNone || !VideoPageShown()) return;
+  if (key == PlayerKey::kToggleFullScreen) {
+    m_isFullScreen ? LeaveFullScreen() : EnterFullScreen();
+  } else if (key == PlayerKey::kLeaveFullScreen) {
+    LeaveFullScreen();
+  } else if (m_controlBar) {
+    m_controlBar->HandlePlayerKey(key);
+  }
 }
 
 void CMainDlg::EnterFullScreen() {
@@ -440,23 +448,4 @@ void CMainDlg::AfterPlayRequest() {
   if (m_controlBar == nullptr || m_videoWnd == nullptr) return;
   m_controlBar->DisablePlayButtons();  // until the player reports a position
   m_controlBar->ShowStreamButtons(!m_videoWnd->PlaysDownloadedFile());
-}
-
-void CMainDlg::ControlPlayer(UINT uMsg, WPARAM wParam) {
-  if (m_videoWnd == nullptr || !m_videoWnd->HasPlayer()) return;
-  PlayerEngine& player = m_videoWnd->Engine();
-  switch (uMsg) {
-    case WM_PLAYER_PAUSE: player.TogglePause(); break;
-    case WM_PLAYER_PLAY: player.Resume(); break;
-    case WM_PLAYER_SEEK:
-      if (wParam) player.SetPosition(*reinterpret_cast<const int*>(wParam));
-      break;
-    case WM_PLAYER_RATE:
-      if (wParam) player.SetRate(*reinterpret_cast<const float*>(wParam));
-      break;
-    case WM_PLAYER_VOLUME:
-      if (wParam) player.SetVolume(*reinterpret_cast<const int*>(wParam));
-      break;
-    default: break;
-  }
 }

@@ -7,6 +7,7 @@
 
 #include <json/value.h>
 
+#include "player/player_keys.h"
 #include "window/skinned_dialog.h"
 
 class COptionUI;
@@ -73,8 +74,10 @@ class CMainDlg : public SkinnedDialog {
   // every window back where it was.
   void EnterFullScreen();
   void LeaveFullScreen();
-  // Pause, play, seek, rate and volume on the player, when there is one.
-  void ControlPlayer(UINT uMsg, WPARAM wParam);
+  // Whether the video page (a lesson, playing or not) is shown.
+  bool VideoPageShown() const;
+  // A key of the player (player_keys.h): full screen here, the rest by the control bar.
+  void HandlePlayerKey(PlayerKey key);
   void ShowPlayingTitle(const char* title);
   // Shows "restorebtn" while the window is maximised, "maxbtn" otherwise.
   void ShowSizeButtons(bool maximised);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/thread_role.h"
 #include "net/cookie_store.h"
 #include "net/curl_handles.h"
 #include "store/documents.h"
@@ -109,12 +110,14 @@ void SetHttpTransferOptions(CURL* handle) {
 }
 
 int HttpGetToFile(const std::string& url, const std::string& answerFile, int cookieMode, std::string* body) {
+  RefuseOnUiThread("HttpGetToFile");
   Perform({.url = url, .cookies = CookiesOf(cookieMode), .scramble = true, .limit = kMaxAnswerBytes}, answerFile, body);
   return 0;
 }
 
 int HttpPostToFile(const std::string& url, const std::string& fields, const std::string& answerFile, int cookieMode,
                    std::string* body) {
+  RefuseOnUiThread("HttpPostToFile");
   Perform(
       {.url = url, .postFields = &fields, .cookies = CookiesOf(cookieMode), .scramble = true, .limit = kMaxAnswerBytes},
       answerFile, body);
@@ -122,6 +125,7 @@ int HttpPostToFile(const std::string& url, const std::string& fields, const std:
 }
 
 int HttpDownloadToFile(const std::string& url, const std::string& targetFile, std::uint64_t maxBytes) {
+  RefuseOnUiThread("HttpDownloadToFile");
   Perform({.url = url, .limit = maxBytes}, targetFile, nullptr);
   return 0;
 }

@@ -1,12 +1,16 @@
 #include "player/control_bar.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
-#include <thread>
+#include <iterator>
+#include <string>
 
 #include "player/choice_popups.h"
 #include "player/media_window.h"
 #include "player/play_time.h"
+#include "store/play_positions.h"
 #include "store/settings_keys.h"
 #include "ui/skin/controls.h"
 #include "window/messages.h"
@@ -15,7 +19,8 @@ namespace {
 
 constexpr UINT_PTR kBarTimer = 1;
 constexpr UINT kBarTimerMs = 200;
-constexpr const char* kNormalRate = "1.0   ";
+// How long "从 mm:ss 继续播放" stays after a lesson continued where it was left.
+constexpr auto kResumeNoteShown = std::chrono::seconds(5);
 // Past this many thousandths a playing lesson counts as ended.
 constexpr int kEndPosition = 998;
 
@@ -30,6 +35,13 @@ void Enable(CControlUI* control, bool enable) {
   if (control) control->SetEnabled(enable);
 }
 
+// "1.0   ": the rate with one decimal and three blanks, as "ratebtn" shows it.
+std::string RateText(float rate) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f   ", static_cast<double>(rate));
+  return text;
+}
+
 }  // namespace
 
 void CPlayerBar::InitWindow() {
@@ -38,9 +50,12 @@ void CPlayerBar::InitWindow() {
   m_pause = m_PaintManager.FindControl("stopbtn");
   m_next = m_PaintManager.FindControl("nextbtn");
   m_position = dynamic_cast<CSliderUI*>(m_PaintManager.FindControl("bofangtiaoslider"));
+  m_volume = dynamic_cast<CSliderUI*>(m_PaintManager.FindControl("volumeslider"));
   m_rate = m_PaintManager.FindControl("ratebtn");
   m_time = m_PaintManager.FindControl("timelabel");
   m_totalTime = m_PaintManager.FindControl("totaltimelabel");
+  m_resumeLabel = m_PaintManager.FindControl("resumelabel");
+  m_fromBeginning = m_PaintManager.FindControl("frombeginbtn");
   if (m_position) m_position->SetValue(0);
   // Runs for the life of the bar, also while it is hidden: it costs a check.
   ::SetTimer(GetHWND(), kBarTimer, kBarTimerMs);
@@ -51,13 +66,8 @@ LRESULT CPlayerBar::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     OnBarTimer();
     return 0;
   }
-  if (uMsg == WM_MEDIA_LENGTH && wParam) m_mediaLength = *reinterpret_cast<const std::int64_t*>(wParam);
   if (uMsg == WM_PLAYER_RATE && wParam) {
-    // The rate popup's choice: shown here, applied by the main window.
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f   ", static_cast<double>(*reinterpret_cast<const float*>(wParam)));
-    if (m_rate) m_rate->SetText(text);
-    SendToMain(WM_PLAYER_RATE, wParam);
+    ApplyRate(*reinterpret_cast<const float*>(wParam));
     return 0;
   }
   if (uMsg == WM_PLAYER_CLARITY && wParam) {
@@ -65,15 +75,27 @@ LRESULT CPlayerBar::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     m_mediaLength = 0;
     SendToMain(WM_PLAYER_CLARITY, wParam);
   }
+  if (const PlayerKey key = PlayerKeyOf(uMsg, wParam); key != PlayerKey::kNone) {
+    // Keys over the bar act as over the video.
+    return SendToMain(uMsg, wParam);
+  }
   return ChildPanel::HandleMessage(uMsg, wParam, lParam);
 }
 
 LRESULT CPlayerBar::SendToMain(UINT uMsg, WPARAM wParam) { return ::SendMessage(::GetParent(GetHWND()), uMsg, wParam); }
 
+void CPlayerBar::ResetSession() {
+  m_rateValue = 1.0f;
+  if (m_rate) m_rate->SetText(RateText(m_rateValue));
+  if (m_video) m_video->Engine().SetRate(m_rateValue);
+}
+
 void CPlayerBar::ResetBar(bool online) {
-  if (m_rate) m_rate->SetText(kNormalRate);
+  HideResumeNote();
   m_mediaLength = 0;
   m_playPosition = 0;
+  m_ended = false;
+  m_volumeApplied = false;
   if (m_position) m_position->SetValue(0);
   ShowPlaying(false);
   Show(m_prev, online);
@@ -90,66 +112,148 @@ void CPlayerBar::EnablePlayButtons(bool enable) {
   Enable(m_pause, enable);
 }
 
-void CPlayerBar::EnableLessonButtons(bool enable) {
-  Enable(m_prev, enable);
-  Enable(m_next, enable);
+void CPlayerBar::UpdateLessonButtons(bool playing) {
+  // Only while a lesson plays, once it has started, and only towards a lesson there is.
+  const bool started = playing && m_playPosition > 1 && m_video != nullptr;
+  Enable(m_prev, started && m_video->HasNeighbour(-1));
+  Enable(m_next, started && m_video->HasNeighbour(+1));
 }
 
 void CPlayerBar::DisablePlayButtons() { EnablePlayButtons(false); }
 
 void CPlayerBar::SetPlayPosition(int thousandths) {
   m_playPosition = thousandths;
+  m_ended = false;
   EnablePlayButtons(true);
   ShowPlaying(true);
+  if (!m_volumeApplied && m_volume && m_video) {
+    // A new player starts at the volume the slider shows, once its audio output takes one.
+    ApplyVolume(m_volume->GetValue());
+    m_volumeApplied = m_video->Engine().PlayerVolume() >= 0;
+  }
 }
 
-void CPlayerBar::OnEndReached() {
-  ShowPlaying(false);
-  // The last position a player reports may stay below the end: with
-  // auto-play on, the end event alone moves on. Otherwise the lesson stays at
-  // its end, and "playbtn" starts it over.
-  m_playPosition = 0;
-  if (AutoPlayOn()) ChangeLesson(+1);
-}
+void CPlayerBar::OnEndReached() { HandleLessonEnd(); }
 
 void CPlayerBar::OnBarTimer() {
-  if (m_video == nullptr || !m_video->HasPlayer() || !m_video->Engine().IsPlaying()) {
-    EnableLessonButtons(false);
-    return;
-  }
-  if (m_playPosition > 1) EnableLessonButtons(true);
-  if (m_mediaLength == 0) {
-    SendToMain(WM_QUERY_LENGTH);  // answered with WM_MEDIA_LENGTH during the call
-    return;
-  }
+  const bool playing = m_video != nullptr && m_video->HasPlayer() && m_video->Engine().IsPlaying();
+  UpdateLessonButtons(playing);
+  PublishPlayerState();
+  if (const std::optional<long long> from = m_video ? m_video->TakeResumedFrom() : std::nullopt) ShowResumeNote(*from);
+  if (m_resumeNoteEnd && std::chrono::steady_clock::now() >= *m_resumeNoteEnd) HideResumeNote();
+  if (!playing) return;
+  if (m_mediaLength == 0) m_mediaLength = m_video->Engine().Length();
+  if (m_mediaLength == 0) return;
   if (m_totalTime) m_totalTime->SetText(FormatPlayTime(m_mediaLength));
   if (m_time) m_time->SetText(FormatPlayTime(PlayedMs(m_playPosition, m_mediaLength)));
-  if (m_playPosition > kEndPosition) HandleLessonEnd();
+  if (m_playPosition > kEndPosition) {
+    HandleLessonEnd();
+    return;
+  }
   if (m_position) m_position->SetValue(m_playPosition);
 }
 
 void CPlayerBar::HandleLessonEnd() {
-  m_playPosition = 0;
-  if (AutoPlayOn()) {
+  if (m_ended) return;  // the end event and the timer may both see it
+  if (AutoPlayOn() && m_video && m_video->HasNeighbour(+1)) {
     ChangeLesson(+1);
     return;
   }
-  int start = 0;
-  SendToMain(WM_PLAYER_SEEK, reinterpret_cast<WPARAM>(&start));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  SendToMain(WM_PLAYER_PAUSE);
+  // The lesson stays at its end, paused; play starts it over, "目录" goes back.
+  m_ended = true;
+  m_playPosition = 1000;
+  if (m_position) m_position->SetValue(1000);
+  if (m_time && m_mediaLength > 0) m_time->SetText(FormatPlayTime(m_mediaLength));
+  if (m_video && m_video->HasPlayer() && m_video->Engine().IsPlaying()) m_video->Engine().TogglePause();
+  EnablePlayButtons(true);
   ShowPlaying(false);
 }
 
+void CPlayerBar::ShowResumeNote(long long fromMs) {
+  if (m_resumeLabel) m_resumeLabel->SetText("从 " + MinutesText(fromMs / 1000) + " 继续播放");
+  Show(m_resumeLabel, true);
+  Show(m_fromBeginning, true);
+  m_resumeNoteEnd = std::chrono::steady_clock::now() + kResumeNoteShown;
+}
+
+void CPlayerBar::HideResumeNote() {
+  Show(m_resumeLabel, false);
+  Show(m_fromBeginning, false);
+  m_resumeNoteEnd.reset();
+}
+
 void CPlayerBar::ChangeLesson(int step) {
-  CControlUI* button = step < 0 ? m_prev : m_next;
-  Enable(button, false);
-  if (m_rate) m_rate->SetText(kNormalRate);
-  m_playPosition = 0;
-  m_mediaLength = 0;
-  if (m_video) m_video->StopPlayback();
-  SendToMain(step < 0 ? WM_LESSON_PREV : WM_LESSON_NEXT);
-  if (m_position) m_position->SetValue(0);
+  if (m_video == nullptr || !m_video->HasNeighbour(step)) return;  // the lesson playing goes on
+  ResetBar(true);
+  m_video->PlayNeighbour(step);
+  DisablePlayButtons();  // until the new player reports a position
+  ShowStreamButtons(!m_video->PlaysDownloadedFile());
+}
+
+void CPlayerBar::TogglePause() {
+  if (m_video == nullptr || !m_video->HasPlayer()) return;
+  const bool resume = m_ended || (m_pause && !m_pause->IsVisible());
+  if (m_ended) {
+    m_video->Engine().PlayFromStart();
+    m_ended = false;
+    m_playPosition = 0;  // not the end any more, before the new start reports
+    if (m_position) m_position->SetValue(0);
+  } else if (resume) {
+    m_video->Engine().Resume();
+  } else {
+    m_video->Engine().TogglePause();
+  }
+  ShowPlaying(resume);
+}
+
+void CPlayerBar::ApplyRate(float rate) {
+  m_rateValue = rate;
+  if (m_rate) m_rate->SetText(RateText(rate));
+  if (m_video) m_video->Engine().SetRate(rate);  // kept for the lessons that follow
+}
+
+void CPlayerBar::StepRate(int step) {
+  // kPlayRates runs from the fastest down; find the step nearest the rate now.
+  const auto nearest = std::min_element(std::begin(kPlayRates), std::end(kPlayRates), [this](float a, float b) {
+    return std::fabs(a - m_rateValue) < std::fabs(b - m_rateValue);
+  });
+  const auto index = std::distance(std::begin(kPlayRates), nearest) - step;
+  if (index < 0 || index >= static_cast<long>(std::size(kPlayRates))) return;
+  ApplyRate(kPlayRates[index]);
+}
+
+void CPlayerBar::ApplyVolume(int volume) {
+  if (m_video) m_video->Engine().SetVolume(volume);  // kept for the lessons that follow
+}
+
+void CPlayerBar::PublishPlayerState() {
+  if (m_video == nullptr || !m_video->HasPlayer()) return;
+  if (m_rate) m_rate->SetUserData(RateText(m_video->Engine().PlayerRate()));
+  if (m_volume) m_volume->SetUserData(std::to_string(m_video->Engine().PlayerVolume()));
+}
+
+bool CPlayerBar::HandlePlayerKey(PlayerKey key) {
+  if (m_video == nullptr) return false;
+  PlayerEngine& player = m_video->Engine();
+  switch (key) {
+    case PlayerKey::kTogglePause: TogglePause(); return true;
+    case PlayerKey::kBack:
+    case PlayerKey::kForward:
+      if (player.HasPlayer()) player.SetTime(player.Time() + (key == PlayerKey::kBack ? -kSeekStepMs : kSeekStepMs));
+      return true;
+    case PlayerKey::kVolumeUp:
+    case PlayerKey::kVolumeDown:
+      if (m_volume) {
+        m_volume->SetValue(m_volume->GetValue() + (key == PlayerKey::kVolumeUp ? kVolumeStep : -kVolumeStep));
+        ApplyVolume(m_volume->GetValue());
+      }
+      return true;
+    case PlayerKey::kPreviousLesson: ChangeLesson(-1); return true;
+    case PlayerKey::kNextLesson: ChangeLesson(+1); return true;
+    case PlayerKey::kSlower: StepRate(-1); return true;
+    case PlayerKey::kFaster: StepRate(+1); return true;
+    default: return false;
+  }
 }
 
 void CPlayerBar::OpenPopup(PopupMenu* popup, const CControlUI& button, int rise) {
@@ -171,37 +275,34 @@ void CPlayerBar::Notify(TNotifyUI& msg) {
   if (msg.pSender == nullptr) return;
   if (msg.sType == DUI_MSGTYPE_VALUECHANGED) {
     if (msg.pSender == m_position) {
-      int value = m_position->GetValue();
+      const int value = m_position->GetValue();
       if (value >= 999) {
         m_playPosition = 999;  // no seek: the next tick treats the lesson as ended
-      } else {
-        SendToMain(WM_PLAYER_SEEK, reinterpret_cast<WPARAM>(&value));
+      } else if (m_video) {
+        m_video->Engine().SetPosition(value);
       }
-    } else if (auto* volume = dynamic_cast<CSliderUI*>(msg.pSender); volume && volume->GetName() == "volumeslider") {
-      int value = volume->GetValue();
-      SendToMain(WM_PLAYER_VOLUME, reinterpret_cast<WPARAM>(&value));
+    } else if (msg.pSender == m_volume) {
+      ApplyVolume(m_volume->GetValue());
     }
     return;
   }
   if (msg.sType != DUI_MSGTYPE_CLICK) return;
   const std::string& name = msg.pSender->GetName();
-  if (msg.pSender == m_play) {
-    SendToMain(WM_PLAYER_PLAY);
-    ShowPlaying(true);
-  } else if (msg.pSender == m_pause) {
-    SendToMain(WM_PLAYER_PAUSE);
-    ShowPlaying(false);
+  if (msg.pSender == m_play || msg.pSender == m_pause) {
+    TogglePause();
   } else if (msg.pSender == m_prev) {
     ChangeLesson(-1);
   } else if (msg.pSender == m_next) {
     ChangeLesson(+1);
+  } else if (msg.pSender == m_fromBeginning) {
+    HideResumeNote();
+    if (m_video) m_video->Engine().SetTime(0);
   } else if (name == "ratebtn") {
     OpenPopup(new CPlayRateWnd(GetHWND()), *msg.pSender, 262);
   } else if (name == "claritybtn") {
     OpenPopup(new CPlayVersionWnd(GetHWND()), *msg.pSender, 156);
   } else if (name == "catalogbtn") {
-    SendToMain(WM_FULLSCREEN_EXIT);
-    SendToMain(WM_STOP_PLAYBACK);
+    SendToMain(WM_STOP_PLAYBACK);  // also out of full screen
   } else if (name == "fullscreenbtn") {
     SendToMain(WM_FULLSCREEN_ENTER);
   } else if (name == "exitfullscreenbtn") {

@@ -1,13 +1,17 @@
 #pragma once
 // The control bar under the video: play and pause, previous and next lesson,
 // the position slider with the elapsed and total time, volume and back to
-// the catalogue, the rate and clarity popups. Its actions go to the main window as the program's
-// messages; every 200 ms it shows the times and handles the end of a lesson
-// (the next one with auto-play on, otherwise back to the start, paused).
-// UI thread only.
+// the catalogue, the rate and clarity popups, and the player's keys. Every
+// 200 ms it shows the times and handles the end of a lesson (the next one
+// with auto-play on while there is one; otherwise the lesson stays at its
+// end, paused). The rate and volume chosen hold for every lesson of the
+// login session. UI thread only.
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
+#include "player/player_keys.h"
 #include "window/child_panel.h"
 
 class CMediaDlg;
@@ -18,10 +22,12 @@ class CPlayerBar : public ChildPanel {
  public:
   CPlayerBar() : ChildPanel("playerbar.xml") {}
 
-  // The video window whose player the bar watches.
+  // The video window whose player the bar drives.
   void SetVideoWindow(CMediaDlg* video) { m_video = video; }
-  // Before a new lesson: normal rate, length unknown, the play button shown;
-  // previous and next only in an online session.
+  // After a login: normal rate.
+  void ResetSession();
+  // Before a new lesson: length unknown, the play button shown; previous
+  // and next only in an online session.
   void ResetBar(bool online);
   // From the player: a position in thousandths; the lesson plays.
   void SetPlayPosition(int thousandths);
@@ -34,6 +40,9 @@ class CPlayerBar : public ChildPanel {
   void ShowStreamButtons(bool show);
   // "exitfullscreenbtn" in full screen, "fullscreenbtn" otherwise.
   void ShowFullScreenButtons(bool fullScreen);
+  // The keys that act on the player and the lesson; false for those the
+  // main window handles (full screen) and for kNone.
+  bool HandlePlayerKey(PlayerKey key);
   void Notify(TNotifyUI& msg) override;
 
  protected:
@@ -43,26 +52,44 @@ class CPlayerBar : public ChildPanel {
 
  private:
   void OnBarTimer();
-  // The lesson ended: the next one with auto-play on, otherwise rewound and paused.
+  // The lesson ended: the next one with auto-play on while there is one,
+  // otherwise it stays at its end, paused, and play starts it over.
   void HandleLessonEnd();
-  // Previous (-1) or next (+1) lesson.
+  // Previous (-1) or next (+1) lesson; nothing when the playlist has none.
   void ChangeLesson(int step);
+  void TogglePause();
+  void ApplyRate(float rate);
+  // Moves the rate one step of the rate popup's list: +1 faster, -1 slower.
+  void StepRate(int step);
+  void ApplyVolume(int volume);
   void ShowPlaying(bool playing);
+  // "从 mm:ss 继续播放" and "从头播放", for a few seconds.
+  void ShowResumeNote(long long fromMs);
+  void HideResumeNote();
   // Opens a popup `rise` pixels above the top of `button`, at its left edge.
   void OpenPopup(PopupMenu* popup, const CControlUI& button, int rise);
   void EnablePlayButtons(bool enable);
-  void EnableLessonButtons(bool enable);
+  void UpdateLessonButtons(bool playing);
+  // The player's rate and volume, for the automation channel ("video"'s user data).
+  void PublishPlayerState();
   LRESULT SendToMain(UINT uMsg, WPARAM wParam = 0);
 
   CMediaDlg* m_video = nullptr;
   std::int64_t m_mediaLength = 0;
   int m_playPosition = 0;
+  bool m_ended = false;
+  bool m_volumeApplied = false;  // to the lesson's player, once it reported
+  float m_rateValue = 1.0f;
   CControlUI* m_prev = nullptr;
   CControlUI* m_play = nullptr;
   CControlUI* m_pause = nullptr;
   CControlUI* m_next = nullptr;
   CSliderUI* m_position = nullptr;
+  CSliderUI* m_volume = nullptr;
   CControlUI* m_rate = nullptr;
   CControlUI* m_time = nullptr;
   CControlUI* m_totalTime = nullptr;
+  CControlUI* m_resumeLabel = nullptr;
+  CControlUI* m_fromBeginning = nullptr;
+  std::optional<std::chrono::steady_clock::time_point> m_resumeNoteEnd;
 };

@@ -1,9 +1,10 @@
 #include "player/media_window.h"
 
-#include <chrono>
+#include <algorithm>
 #include <ctime>
+#include <filesystem>
 #include <optional>
-#include <thread>
+#include <system_error>
 
 #include "player/vlc_handles.h"
 #include "store/app_session.h"
@@ -11,7 +12,9 @@
 #include "store/history.h"
 #include "store/json_read.h"
 #include "store/lesson_choice.h"
+#include "store/play_positions.h"
 #include "store/settings_keys.h"
+#include "ui/runtime/ui_thread.h"
 #include "ui/skin/controls.h"
 #include "window/messages.h"
 
@@ -21,8 +24,17 @@ namespace {
 constexpr int kLogoWidth = 290;
 constexpr int kLogoHeight = 130;
 
-// The library is given this long to settle before its player is stopped.
-constexpr std::chrono::milliseconds kStopSettle{1000};
+// Where the lesson playing stands is saved this often.
+constexpr UINT_PTR kPositionTimer = 1;
+constexpr UINT kPositionTimerMs = 10000;
+
+// Said over the video page when a downloaded lesson's file is gone.
+constexpr const char* kFileLostText = "文件已丢失，请在“本地课程”中重新下载本节课";
+
+bool FileExists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
+}
 
 std::tm LocalTimeNow() {
   const std::time_t now = std::time(nullptr);
@@ -38,6 +50,8 @@ void CMediaDlg::InitWindow() {
   SharedVlcInstance();
   m_video = dynamic_cast<CVideoFrameUI*>(m_PaintManager.FindControl("video"));
   m_logo = m_PaintManager.FindControl("logo");
+  m_notice = m_PaintManager.FindControl("notice");
+  ::SetTimer(GetHWND(), kPositionTimer, kPositionTimerMs);
   m_engine.SetFrameSink([this](std::shared_ptr<const VideoFrame> frame) {
     if (m_video == nullptr) return;
     ShowPicture(true);
@@ -46,7 +60,14 @@ void CMediaDlg::InitWindow() {
 }
 
 LRESULT CMediaDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  if (uMsg == WM_KEYDOWN) return 0;
+  if (uMsg == WM_TIMER && wParam == kPositionTimer) {
+    if (m_engine.IsPlaying()) SavePosition();
+    return 0;
+  }
+  // The player's keys and a double click on the picture belong to the main
+  // window, which also handles them in full screen.
+  if (uMsg == WM_KEYDOWN || uMsg == WM_CHAR) return ::SendMessage(::GetParent(GetHWND()), uMsg, wParam);
+  if (uMsg == WM_LBUTTONDBLCLK) return ::SendMessage(::GetParent(GetHWND()), WM_FULLSCREEN_TOGGLE);
   return ChildPanel::HandleMessage(uMsg, wParam, lParam);
 }
 
@@ -58,32 +79,80 @@ void CMediaDlg::ShowPicture(bool show) {
   if (m_logo) m_logo->SetVisible(!show);
 }
 
-void CMediaDlg::PlayRequest(const Json::Value* record, const std::string& clarity, const Json::Value* playlist) {
-  if (record) m_currentLesson = *record;
+void CMediaDlg::ShowNotice(const std::string& text) {
+  if (m_notice == nullptr) return;
+  m_notice->SetText(text);
+  m_notice->SetVisible(!text.empty());
+}
+
+void CMediaDlg::PlayRequest(const Json::Value* record, const std::string& clarity) {
+  // A copy first: `record` may be the lesson playing or one of the playlist.
+  Json::Value lesson = record ? *record : m_currentLesson;
+  StopPlayback();  // records where the lesson playing was left
+  m_currentLesson = std::move(lesson);
   m_clarity = clarity;
-  if (playlist) m_playlist = *playlist;
   const std::string classid = ReadText(m_currentLesson, "classid");
   const std::string chapterid = ReadText(m_currentLesson, "chapterid");
   const std::string courseid = ReadText(m_currentLesson, "courseid");
 
   AppSession& session = AppSession::Instance();
+  const std::optional<PlayPosition> left = session.playPositions.Find(courseid);
+  const long long startMs = left && IsWorthResuming(*left) ? left->positionSeconds * 1000 : 0;
+  m_resumedFrom = startMs > 0 ? std::optional<long long>(startMs) : std::nullopt;
   const std::optional<std::string> downloaded = DownloadedFile(session, courseid, chapterid, classid);
   m_playsFile = downloaded.has_value();
-  StopPlayback();
   if (downloaded) {
-    m_engine.PlayFile(*downloaded);
+    // One look at the disk: the file is the student's and may have been removed.
+    if (FileExists(*downloaded)) {
+      m_engine.PlayFile(*downloaded, startMs);
+    } else {
+      ShowNotice(kFileLostText);
+    }
   } else {
     const std::string key = ClarityUrlKey(m_clarity, SessionSettingText(Setting::DefaultClarity));
     const std::string url = key.empty() ? std::string() : ReadString(m_currentLesson, key.c_str());
     if (!url.empty()) {
       // The service checks every stream: the purchase once, the study log as it plays.
       StartPlayVerify(*this, classid);
-      if (m_engine.PlayUrl(url)) m_studyLog.EnsureRunning(*this);  // http and https only
+      if (m_engine.PlayUrl(url, startMs)) m_studyLog.EnsureRunning(*this);  // http and https only
     }
   }
+  if (!m_engine.HasPlayer()) m_resumedFrom.reset();
   const std::string title = ReadText(m_currentLesson, "coursename");
   ::SendMessage(::GetParent(GetHWND()), WM_PLAYING_TITLE, reinterpret_cast<WPARAM>(title.c_str()));
   AddHistoryEntry(session, MakeHistoryEntry(m_currentLesson, LocalTimeNow()));
+}
+
+std::optional<long long> CMediaDlg::TakeResumedFrom() {
+  std::optional<long long> resumed;
+  resumed.swap(m_resumedFrom);
+  return resumed;
+}
+
+bool CMediaDlg::RecordPosition() {
+  const long long length = m_engine.Length();
+  if (!m_engine.HasPlayer() || length <= 0) return false;  // not open yet: what was known stays
+  AppSession::Instance().playPositions.Record(CurrentCourseId(), {m_engine.Time() / 1000, length / 1000});
+  return true;
+}
+
+void CMediaDlg::SavePosition() {
+  if (!RecordPosition()) return;
+  StartWorkerThread([] { AppSession::Instance().playPositions.Save(); });
+}
+
+void CMediaDlg::SavePositionNow() {
+  RecordPosition();
+  AppSession::Instance().playPositions.Save();
+}
+
+void CMediaDlg::SetPlaylist(const Json::Value& playlist) {
+  // A list that arrives late, after another class's lesson started, does not hold it.
+  const std::string courseid = CurrentCourseId();
+  const bool holdsLesson = std::any_of(playlist.begin(), playlist.end(), [&](const Json::Value& lesson) {
+    return ReadText(lesson, "courseid") == courseid;
+  });
+  if (holdsLesson || playlist.empty()) m_playlist = playlist;
 }
 
 void CMediaDlg::CentreLogo(int videoWidth, int videoHeight) {
@@ -101,18 +170,21 @@ void CMediaDlg::ResetLogo() {
 
 std::string CMediaDlg::CurrentCourseId() const { return ReadText(m_currentLesson, "courseid"); }
 
+bool CMediaDlg::HasNeighbour(int step) const {
+  return NeighbourLesson(m_playlist, ReadText(m_currentLesson, "courseid"), step).has_value();
+}
+
 bool CMediaDlg::PlayNeighbour(int step) {
   const std::optional<Json::Value> lesson = NeighbourLesson(m_playlist, ReadText(m_currentLesson, "courseid"), step);
   if (!lesson) return false;
-  PlayRequest(&*lesson, "-1", nullptr);
+  PlayRequest(&*lesson, "-1");
   return true;
 }
 
 void CMediaDlg::StopPlayback() {
-  if (m_engine.HasPlayer()) {
-    std::this_thread::sleep_for(kStopSettle);
-    m_engine.Stop();
-  }
+  SavePosition();
+  m_engine.Stop();
   ShowPicture(false);
+  ShowNotice("");
   ::SendMessage(::GetParent(GetHWND()), WM_PLAYING_TITLE, reinterpret_cast<WPARAM>(""));
 }

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <utility>
 #include <vector>
 
+#include "core/thread_role.h"
 #include "net/web_address.h"
 #include "player/stream_source.h"
 #include "player/vlc_handles.h"
@@ -53,6 +56,7 @@ struct PlayerEngine::Player {
         handle(std::move(player)) {}
 
   ~Player() {
+    RefuseOnUiThread("a libVLC player's stop");
     DetachEvents();
     libvlc_media_player_stop(handle.get());
     handle.reset();  // no callback of it runs any more
@@ -176,11 +180,12 @@ struct PlayerEngine::Player {
   static constexpr libvlc_event_type_t kEvents[] = {libvlc_MediaPlayerPositionChanged, libvlc_MediaPlayerEndReached};
 
   PlayerEngine* const engine;
-  const std::shared_ptr<const char> token = std::make_shared<const char>();
+  std::shared_ptr<const char> token = std::make_shared<const char>();  // reset: nothing more is delivered
   const UiGuard guard;
   UiLatest<std::shared_ptr<const VideoFrame>> frames;
   UiLatest<int> positions;
   std::vector<libvlc_event_type_t> attached;  // UI thread
+  int volume = -1;                            // UI thread: the volume libVLC took for this player, -1 before one
 
   mutable std::mutex mutex;  // guards size, pool and rendering
   FrameSize size;
@@ -190,31 +195,89 @@ struct PlayerEngine::Player {
   VlcMediaPlayer handle;  // destroyed first
 };
 
+// Players stopped and released on workers: libVLC's stop waits for its
+// decoder and output threads, tens of milliseconds the window must not wait.
+class PlayerReleases {
+ public:
+  static PlayerReleases& Instance() {
+    static PlayerReleases* releases = new PlayerReleases;  // workers may outlive main
+    return *releases;
+  }
+
+  // The player goes first: it may still read from the stream until it stops.
+  void Release(std::unique_ptr<PlayerEngine::Player> player, std::unique_ptr<StreamSource> stream);
+  // Waits until every release started has ended.
+  void Wait() {
+    std::unique_lock lock(mutex_);
+    idle_.wait(lock, [this] { return running_ == 0; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable idle_;
+  int running_ = 0;  // under mutex_
+};
+
+void PlayerReleases::Release(std::unique_ptr<PlayerEngine::Player> player, std::unique_ptr<StreamSource> stream) {
+  {
+    std::lock_guard lock(mutex_);
+    ++running_;
+  }
+  // Shared by the copies of the step; whichever thread runs it releases both.
+  struct Released {
+    std::unique_ptr<PlayerEngine::Player> player;
+    std::unique_ptr<StreamSource> stream;
+  };
+  auto released = std::make_shared<Released>(Released{std::move(player), std::move(stream)});
+  auto release = [this, released] {
+    released->player.reset();
+    released->stream.reset();
+    // libVLC's threads have freed their pictures and buffers, but malloc
+    // keeps what was freed for the next allocation; give the free pages back.
+    malloc_trim(0);
+    std::lock_guard lock(mutex_);
+    if (--running_ == 0) idle_.notify_all();
+  };
+  // Without a worker the release runs here rather than never.
+  if (!StartWorkerThread(release)) release();
+}
+
 PlayerEngine::PlayerEngine() = default;
 
-PlayerEngine::~PlayerEngine() { Stop(); }
+PlayerEngine::~PlayerEngine() {
+  Stop();
+  // The players' threads call into libVLC's instance, which outlives them.
+  PlayerReleases::Instance().Wait();
+}
 
-bool PlayerEngine::PlayFile(const std::string& path) {
+bool PlayerEngine::PlayFile(const std::string& path, long long startMs) {
   if (path.empty()) return false;
   Stop();
   libvlc_instance_t* instance = SharedVlcInstance();
   if (instance == nullptr) return false;
-  return Play(libvlc_media_new_path(instance, path.c_str()));
+  source_ = {false, path};
+  return Play(libvlc_media_new_path(instance, path.c_str()), startMs);
 }
 
-bool PlayerEngine::PlayUrl(const std::string& url) {
+bool PlayerEngine::PlayUrl(const std::string& url, long long startMs) {
   if (!IsWebAddress(url)) return false;
   Stop();
   libvlc_instance_t* instance = SharedVlcInstance();
   if (instance == nullptr) return false;
+  source_ = {true, url};
   stream_ = std::make_unique<StreamSource>(url);
-  return Play(stream_->NewMedia(instance));
+  return Play(stream_->NewMedia(instance), startMs);
 }
 
-bool PlayerEngine::Play(libvlc_media_t* newMedia) {
+bool PlayerEngine::Play(libvlc_media_t* newMedia, long long startMs) {
   const VlcMedia media(newMedia);
   if (media == nullptr) return false;
   libvlc_media_add_option(media.get(), kDecoderThreads);
+  if (startMs > 0) {
+    char option[64];
+    std::snprintf(option, sizeof option, ":start-time=%lld.%03lld", startMs / 1000, startMs % 1000);
+    libvlc_media_add_option(media.get(), option);
+  }
   VlcMediaPlayer handle(libvlc_media_player_new_from_media(media.get()));
   if (handle == nullptr) return false;
   player_ = std::make_unique<Player>(this, std::move(handle));
@@ -231,24 +294,25 @@ bool PlayerEngine::Play(libvlc_media_t* newMedia) {
 }
 
 void PlayerEngine::Stop() {
-  // A read that waits for the school ends at once, so the player stops now.
+  // A read that waits for the school ends at once, so the player stops soon.
   if (stream_) stream_->Stop();
   if (player_ == nullptr) {
     stream_.reset();
     return;
   }
-  player_.reset();
-  stream_.reset();
-  // libVLC's threads have freed their pictures and buffers, but malloc keeps
-  // what was freed for the next allocation; give the free pages back.
-  malloc_trim(0);
+  player_->token.reset();  // what its threads still hand over is dropped
+  PlayerReleases::Instance().Release(std::move(player_), std::move(stream_));
 }
 
-// A player that reached the end ignores play until it is stopped.
+// A player that reached the end ignores play until it is stopped: a new
+// player of the same media takes its place.
 void PlayerEngine::StartOver() {
-  libvlc_media_player_t* mp = player_->handle.get();
-  libvlc_media_player_stop(mp);
-  libvlc_media_player_play(mp);
+  const Source again = source_;
+  if (again.isUrl) {
+    PlayUrl(again.text);
+  } else {
+    PlayFile(again.text);
+  }
 }
 
 void PlayerEngine::TogglePause() {
@@ -269,6 +333,12 @@ void PlayerEngine::Resume() {
   }
 }
 
+void PlayerEngine::PlayFromStart() {
+  // A seek back in a paused stream near its end may land after it: a new
+  // player of the same media starts at its start for certain.
+  if (player_ != nullptr) StartOver();
+}
+
 void PlayerEngine::SetPosition(int thousandths) {
   if (player_ == nullptr) return;
   libvlc_media_player_set_position(player_->handle.get(), std::clamp(thousandths, 0, 1000) / 1000.0f);
@@ -281,8 +351,20 @@ void PlayerEngine::SetRate(float rate) {
 
 void PlayerEngine::SetVolume(int volume) {
   volume_ = std::clamp(volume, 0, 100);
-  if (player_ != nullptr) libvlc_audio_set_volume(player_->handle.get(), *volume_);
+  if (player_ != nullptr && libvlc_audio_set_volume(player_->handle.get(), *volume_) == 0) player_->volume = *volume_;
 }
+
+void PlayerEngine::SetTime(long long ms) {
+  if (player_ == nullptr) return;
+  const long long length = Length();
+  libvlc_media_player_set_time(player_->handle.get(), std::clamp(ms, 0LL, length > 0 ? length : ms));
+}
+
+float PlayerEngine::PlayerRate() const {
+  return player_ == nullptr ? 1.0f : libvlc_media_player_get_rate(player_->handle.get());
+}
+
+int PlayerEngine::PlayerVolume() const { return player_ == nullptr ? -1 : player_->volume; }
 
 long long PlayerEngine::Length() const {
   return player_ == nullptr ? 0 : std::max<long long>(0, libvlc_media_player_get_length(player_->handle.get()));

@@ -52,25 +52,34 @@ class PlayerEngine {
   // Plays a local file (UTF-8 path). An empty path plays nothing, leaves the
   // current playback alone and returns false. Otherwise the current player
   // is stopped and released first; false when libVLC refuses the media.
-  bool PlayFile(const std::string& path);
+  // A positive `startMs` starts the media there instead of at its start.
+  bool PlayFile(const std::string& path, long long startMs = 0);
   // The same for an http or https URL (the scheme in any letter case),
   // which the program reads for libVLC (stream_source.h: no redirect is
   // followed); any other text plays nothing and returns false.
-  bool PlayUrl(const std::string& url);
+  bool PlayUrl(const std::string& url, long long startMs = 0);
 
-  // Detaches the events, stops and releases the player, and gives the memory
-  // it freed back to the system. Nothing of it is delivered afterwards.
-  // Harmless without a player.
+  // Nothing of the player is delivered afterwards; a worker detaches its
+  // events, stops and releases it and gives the memory it freed back to the
+  // system. Harmless without a player.
   void Stop();
   // Pauses a playing player, plays a paused one; one that ended starts over.
   void TogglePause();
   // Plays a paused player; one that ended starts over.
   void Resume();
+  // Plays from the start, whether the player ended, pauses or plays.
+  void PlayFromStart();
   // Seeks to `thousandths` of the media (0 to 1000).
   void SetPosition(int thousandths);
+  // Seeks to `ms` from the start, clamped to the media.
+  void SetTime(long long ms);
   // Kept for the players that follow too.
   void SetRate(float rate);
   void SetVolume(int volume);  // 0 to 100
+  // What the player plays at now: its rate, and the volume libVLC took for
+  // it (1 and -1 without a player; -1 until its audio output took one).
+  float PlayerRate() const;
+  int PlayerVolume() const;
 
   long long Length() const;  // ms; 0 without a player or while unknown
   long long Time() const;    // ms played; 0 without a player
@@ -82,8 +91,14 @@ class PlayerEngine {
 
  private:
   struct Player;
+  friend class PlayerReleases;
+  // What the player plays, for a start over.
+  struct Source {
+    bool isUrl = false;
+    std::string text;
+  };
 
-  bool Play(libvlc_media_t* media);
+  bool Play(libvlc_media_t* media, long long startMs);
   void StartOver();
 
   std::unique_ptr<Player> player_;
@@ -91,6 +106,7 @@ class PlayerEngine {
   FrameSink frameSink_;
   std::function<void(int)> onPosition_;
   std::function<void()> onEndReached_;
+  Source source_;
   std::optional<float> rate_;
   std::optional<int> volume_;
 };

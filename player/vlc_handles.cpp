@@ -2,7 +2,11 @@
 
 #include <malloc.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
+
+#include "core/log.h"
 
 namespace {
 
@@ -13,14 +17,25 @@ namespace {
 // thread, the bound holds for all threads made later.
 constexpr int kMallocArenas = 1;
 
+// libVLC's log goes to the program's log: its errors as warnings (most are
+// the probing of modules that then find another way), the rest only with
+// ORVIK_LOG=debug. Any of libVLC's threads.
+void LogVlcLine(void*, int level, const libvlc_log_t*, const char* format, va_list args) {
+  const LogLevel ours = level >= LIBVLC_ERROR ? LogLevel::kWarning : LogLevel::kDebug;
+  if (!LogEnabled(ours)) return;
+  char text[512];
+  std::vsnprintf(text, sizeof text, format, args);
+  Log(ours, "libvlc", text);
+}
+
 VlcInstance MakeInstance() {
   mallopt(M_ARENA_MAX, kMallocArenas);
   const char* quiet = std::getenv("ORVIK_QUIET_AUDIO");
-  if (quiet != nullptr && *quiet != '\0') {
-    const char* const args[] = {"--aout=adummy"};
-    return VlcInstance(libvlc_new(1, args));
-  }
-  return VlcInstance(libvlc_new(0, nullptr));
+  const bool quietAudio = quiet != nullptr && *quiet != '\0';
+  const char* const args[] = {"--aout=adummy"};
+  VlcInstance instance(libvlc_new(quietAudio ? 1 : 0, quietAudio ? args : nullptr));
+  if (instance != nullptr) libvlc_log_set(instance.get(), &LogVlcLine, nullptr);
+  return instance;
 }
 
 }  // namespace

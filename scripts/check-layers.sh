@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 
 features="login dialogs catalog player download history settings feedback"
 declare -A allowed=(
+  [core]=""
   [ui]=""
   [store]=""
   [net]="store"
@@ -32,6 +33,7 @@ while IFS= read -r file; do
     target=${included%%/*}
     [ "$target" = "$included" ] && continue  # a header beside the file
     [ "$target" = "$folder" ] && continue
+    [ "$target" = core ] && continue  # the log and the thread roles, below every layer
     case " ${allowed[$folder]} " in
       *" $target "*) ;;
       *) echo "$file:${line%%:*}: $folder/ may not include $included"; status=1 ;;

@@ -9,18 +9,10 @@
 #include "ui/runtime/win_messages.h"
 
 // To the main window.
-constexpr UINT WM_PLAYER_PAUSE = 1028;
-constexpr UINT WM_PLAYER_PLAY = 1029;
-constexpr UINT WM_PLAYER_SEEK = 1031;     // wParam: int* position, 0..1000
-constexpr UINT WM_PLAYER_RATE = 1032;     // wParam: float* rate (also to the control bar)
-constexpr UINT WM_PLAYER_VOLUME = 1033;   // wParam: int* volume
 constexpr UINT WM_PLAYER_CLARITY = 1034;  // wParam: clarity text (also to the control bar)
 constexpr UINT WM_FULLSCREEN_ENTER = 1035;
-constexpr UINT WM_LESSON_NEXT = 1036;
-constexpr UINT WM_LESSON_PREV = 1037;
-constexpr UINT WM_QUERY_LENGTH = 1038;
 constexpr UINT WM_FULLSCREEN_EXIT = 1040;
-constexpr UINT WM_PLAYER_POSITION = 1046;  // wParam: int* position, 0..1000
+constexpr UINT WM_FULLSCREEN_TOGGLE = 1106;  // a double click on the picture
 constexpr UINT WM_SHOW_CLASS_LIST = 1075;
 constexpr UINT WM_OPEN_CLASS = 1076;     // wParam: class id text
 constexpr UINT WM_PLAY_LESSON = 1077;    // wParam: const Json::Value* lesson record; 0 = nothing
@@ -41,5 +33,5 @@ constexpr UINT WM_DOWNLOAD_CHECKED = 1104;  // wParam: const Json::Value* array 
 constexpr UINT WM_PAUSE_DOWNLOADS = 1105;   // wParam: const Json::Value* array of lesson records
 
 // Between other windows.
-constexpr UINT WM_MEDIA_LENGTH = 1039;      // to the control bar; wParam: int64 length in ms
+constexpr UINT WM_PLAYER_RATE = 1032;       // to the control bar; wParam: float* rate
 constexpr UINT WM_TASKCOUNT_CHOSEN = 1095;  // to the settings window; wParam: chosen count

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -247,17 +248,30 @@ TEST_F(OpenClassTest, APlaylistComesFromTheServiceOrFromTheSameClassOnly) {
     }
     return ids;
   };
-  // Every edition, in the order of the answer, each lesson with its edition's download flag.
-  EXPECT_EQ(courseIds(BuildClassLessonList("11")), "901+ 902+ 903+ ");
-  EXPECT_EQ(ShownClass(), "11");
+  // The list is asked on a worker and handed over on the UI thread.
+  const auto playlistOf = [&](const std::string& classId) {
+    std::optional<std::string> ids;
+    RequestClassLessonList(classId, UiGuard::Always(), [&](const Json::Value& list) { ids = courseIds(list); });
+    EXPECT_FALSE(ids.has_value());  // nothing waits for the school
+    EXPECT_TRUE(PumpUntil([&] { return ids.has_value(); }));
+    return ids.value_or("none");
+  };
+  // Every edition, in the order of the answer, each lesson with its edition's
+  // download flag; the class page's document stays as it is.
+  const std::string shown = ShownClass();
+  EXPECT_EQ(playlistOf("11"), "901+ 902+ 903+ ");
+  EXPECT_EQ(ShownClass(), shown);
 
   // No answer: the class already loaded stands in for itself only.
+  page_->OpenClass("11");
+  ASSERT_TRUE(PumpUntil([] { return main_->classDetailShown == 1; }));
   FaultPlan broken;
   broken.path = "/study/course/detail";
   broken.status = 500;
   sandbox_.service().service().faults().Set(broken);
-  EXPECT_EQ(courseIds(BuildClassLessonList("10")), "901+ 902+ 903+ ");  // an edition of the loaded class
-  EXPECT_EQ(courseIds(BuildClassLessonList("21")), "");
+  EXPECT_EQ(playlistOf("10"), "901+ 902+ 903+ ");  // an edition of the loaded class
+  EXPECT_EQ(playlistOf("21"), "");
+  EXPECT_EQ(LoadedClassLessonList("21"), Json::Value(Json::arrayValue));
   EXPECT_EQ(ShownClass(), "11");
 }
 

@@ -7,6 +7,7 @@
 
 #include <QColor>
 #include <QImage>
+#include <cstdio>
 #include <string>
 
 #include "net/http_client.h"
@@ -72,15 +73,19 @@ TEST(EndToEnd, ALessonPlaysWithItsTitleAndEntersTheHistory) {
   EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// Opens class 3011 and plays the lesson in row `row` of its page.
-void PlayLessonOf3011(Player& player, int row) {
+// Opens the class in row `classRow` of the class list and plays the lesson
+// in row `row` of its page.
+void PlayLessonOf(Player& player, int classRow, int row) {
   LogIn(player, "zhangsan", "qelo2024");
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class0"); }));
-  player.Click("class0", "goBtn#0");
+  player.Click("class0", "goBtn#" + std::to_string(classRow));
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class1"); }));
   player.Click("class1", "goBtn#" + std::to_string(row));
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("player"); }));
 }
+
+// Class 3011: two editions, its first lesson a 100 s clip.
+void PlayLessonOf3011(Player& player, int row) { PlayLessonOf(player, 0, row); }
 
 std::string Title(Player& player) { return player.Control(kMain, "playingtitle")["text"].asString(); }
 
@@ -181,6 +186,148 @@ TEST(EndToEnd, TheStudyLogEndsTheSessionWhenTheAccountLogsInElsewhere) {
   EXPECT_TRUE(WaitUntil([&] { return player.IsVisible("login"); }));
   EXPECT_FALSE(player.IsVisible(kMain));
   EXPECT_FALSE(player.IsVisible("media"));
+}
+
+// Seconds of "hh:mm:ss".
+int Seconds(const Json::Value& text) {
+  int h = 0, m = 0, sec = 0;
+  return std::sscanf(text.asCString(), "%d:%d:%d", &h, &m, &sec) == 3 ? h * 3600 + m * 60 + sec : -1;
+}
+
+TEST(EndToEnd, ThePlayerAnswersItsKeys) {
+  Sandbox sandbox;
+  School school(sandbox);
+  Player player(sandbox, school.base());
+  PlayLessonOf3011(player, 0);
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("player", "stopbtn")["visible"].asBool(); }));
+  const auto press = [&](const char* key) { player.Ask(std::string("key ") + kMain + " " + key); };
+  const auto shown = [&](const char* name) { return player.Control("player", name)["visible"].asBool(); };
+
+  press("Space");
+  EXPECT_TRUE(shown("playbtn"));
+  press("Space");
+  EXPECT_TRUE(shown("stopbtn"));
+
+  // Right: ten seconds on; Left: back again.
+  ASSERT_TRUE(WaitUntil([&] { return Seconds(player.Control("player", "timelabel")["text"]) >= 1; }));
+  const int before = Seconds(player.Control("player", "timelabel")["text"]);
+  press("Right");
+  EXPECT_TRUE(WaitUntil([&] { return Seconds(player.Control("player", "timelabel")["text"]) >= before + 10; }));
+  press("Left");
+  EXPECT_TRUE(WaitUntil([&] { return Seconds(player.Control("player", "timelabel")["text"]) < before + 10; }));
+
+  // Down and Up: the slider and the player's own volume move by ten.
+  const int volume = player.Control("player", "volumeslider")["value"].asInt();
+  press("Down");
+  EXPECT_EQ(player.Control("player", "volumeslider")["value"].asInt(), volume - 10);
+  EXPECT_TRUE(WaitUntil([&] {
+    return player.Control("player", "volumeslider")["userdata"] == std::to_string(volume - 10);
+  })) << player.Control("player", "volumeslider")["userdata"].asString();
+
+  // "]" one rate step faster, as the player plays it.
+  press("BracketRight");
+  EXPECT_EQ(player.Control("player", "ratebtn")["text"], "1.2   ");
+  EXPECT_TRUE(WaitUntil([&] { return player.Control("player", "ratebtn")["userdata"] == "1.2   "; }));
+
+  // F and Esc: full screen on and off.
+  press("f");
+  EXPECT_TRUE(shown("exitfullscreenbtn"));
+  press("Escape");
+  EXPECT_TRUE(shown("fullscreenbtn"));
+
+  // Page Down and Page Up: next and previous lesson, at the rate and volume chosen.
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("player", "nextbtn")["enabled"].asBool(); }));
+  press("PageDown");
+  EXPECT_TRUE(WaitUntil([&] { return Title(player) == "技术方案经济效果评价"; })) << Title(player);
+  EXPECT_EQ(player.Control("player", "ratebtn")["text"], "1.2   ");
+  EXPECT_TRUE(WaitUntil([&] {
+    return player.Control("player", "stopbtn")["visible"].asBool() &&
+           player.Control("player", "ratebtn")["userdata"] == "1.2   " &&
+           player.Control("player", "volumeslider")["userdata"] == std::to_string(volume - 10);
+  }));
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("player", "prebtn")["enabled"].asBool(); }));
+  press("PageUp");
+  EXPECT_TRUE(WaitUntil([&] { return Title(player) == kLesson; })) << Title(player);
+}
+
+TEST(EndToEnd, ALessonContinuesWhereItWasLeft) {
+  Sandbox sandbox;
+  School school(sandbox);
+  Player player(sandbox, school.base());
+  PlayLessonOf3011(player, 0);
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("player", "stopbtn")["visible"].asBool(); }));
+  const auto played = [&] { return Seconds(player.Control("player", "timelabel")["text"]); };
+  for (int i = 0; i < 4; ++i) player.Ask(std::string("key ") + kMain + " Right");
+  ASSERT_TRUE(WaitUntil([&] { return played() >= 40; })) << played();
+  player.Click(kMain, "closebtn");
+  ASSERT_TRUE(WaitUntil([&] { return !player.IsVisible("media"); }));
+
+  // The history shows how far it was watched.
+  player.Click(kMain, "kanguobtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("history"); }));
+  const std::string watched = player.Control("history", "watched")["text"].asString();
+  EXPECT_EQ(watched.rfind("已看 00:4", 0), 0u) << watched;
+  EXPECT_NE(watched.find(" / 01:40"), std::string::npos) << watched;
+
+  // Played again, it continues there and says so; "从头播放" starts it over.
+  player.Click("history", "btn0");
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("player", "resumelabel")["visible"].asBool(); }));
+  const std::string note = player.Control("player", "resumelabel")["text"].asString();
+  EXPECT_EQ(note.rfind("从 00:4", 0), 0u) << note;
+  EXPECT_TRUE(WaitUntil([&] { return played() >= 40; })) << played();
+  player.Click("player", "frombeginbtn");
+  EXPECT_FALSE(player.Control("player", "resumelabel")["visible"].asBool());
+  EXPECT_TRUE(WaitUntil([&] { return played() < 20; })) << played();
+}
+
+TEST(EndToEnd, TheFirstAndLastLessonsAndTheEndLeadNowhereElse) {
+  Sandbox sandbox;
+  School school(sandbox);
+  Player player(sandbox, school.base());
+  PlayLessonOf3011(player, 0);
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("player", "stopbtn")["visible"].asBool(); }));
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("player", "nextbtn")["enabled"].asBool(); }));
+  // The first lesson has no previous one: the button stays off and the key changes nothing.
+  EXPECT_FALSE(player.Control("player", "prebtn")["enabled"].asBool());
+  player.Ask(std::string("key ") + kMain + " PageUp");
+  EXPECT_EQ(Title(player), kLesson);
+  EXPECT_TRUE(player.Control("player", "stopbtn")["visible"].asBool());
+
+  // Full screen ends with the lesson: "目录" leaves both.
+  const Json::Value before = player.Window(kMain);
+  player.Click("player", "fullscreenbtn");
+  player.Click("player", "catalogbtn");
+  ASSERT_TRUE(WaitUntil([&] { return !player.IsVisible("media"); }));
+  EXPECT_TRUE(player.IsVisible("class1"));
+  EXPECT_FALSE(player.IsVisible("playerbarplus"));
+  const Json::Value after = player.Window(kMain);
+  for (const char* member : {"x", "y", "width", "height"}) EXPECT_EQ(after[member], before[member]) << member;
+  player.Click("class1", "goBtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("media"); }));
+  EXPECT_TRUE(player.Control("player", "fullscreenbtn")["visible"].asBool());
+  EXPECT_FALSE(player.Control("player", "exitfullscreenbtn")["visible"].asBool());
+}
+
+TEST(EndToEnd, WithAutoPlayOnTheLastLessonStaysAtItsEndPaused) {
+  Sandbox sandbox;
+  School school(sandbox);
+  Player player(sandbox, school.base());
+  PlayLessonOf(player, 1, 5);  // class 3012's last lesson, a 4 s clip
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("player", "stopbtn")["visible"].asBool(); }));
+  const std::string last = Title(player);
+  EXPECT_TRUE(WaitUntil([&] { return player.Control("player", "bofangtiaoslider")["value"].asInt() == 1000; }));
+  EXPECT_TRUE(player.IsVisible("media"));
+  EXPECT_EQ(Title(player), last);
+  EXPECT_TRUE(player.Control("player", "playbtn")["visible"].asBool());
+  EXPECT_TRUE(player.Control("player", "playbtn")["enabled"].asBool());
+  // Play starts it over.
+  player.Click("player", "playbtn");
+  EXPECT_TRUE(WaitUntil([&] { return player.Control("player", "bofangtiaoslider")["value"].asInt() < 1000; }));
+
+  // The close button closes the video page even with no player left.
+  player.Click(kMain, "closebtn");
+  ASSERT_TRUE(WaitUntil([&] { return !player.IsVisible("media"); }));
+  EXPECT_TRUE(player.IsVisible("class1"));
 }
 
 }  // namespace

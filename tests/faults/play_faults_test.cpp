@@ -73,7 +73,7 @@ class PlayFaults : public ::testing::Test {
     for (const char* key : {"url0", "url1", "url2"}) record[key] = url;
     return record;
   }
-  void Play(const Json::Value& record) { video_->PlayRequest(&record, "1", nullptr); }
+  void Play(const Json::Value& record) { video_->PlayRequest(&record, "1"); }
   int Requests(const std::string& path) {
     int count = 0;
     for (const Json::Value& entry : school().log().Entries()) count += entry["path"].asString() == path;

@@ -32,6 +32,10 @@ constexpr NamedKey kNamedKeys[] = {
     {"Right", Qt::Key_Right, ""},
     {"Home", Qt::Key_Home, ""},
     {"End", Qt::Key_End, ""},
+    {"PageUp", Qt::Key_PageUp, ""},
+    {"PageDown", Qt::Key_PageDown, ""},
+    {"BracketLeft", Qt::Key_BracketLeft, "["},
+    {"BracketRight", Qt::Key_BracketRight, "]"},
 };
 
 // Activation of a window is asynchronous on some platforms: a few rounds of

@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "core/thread_role.h"
+
 namespace {
 
 const QEvent::Type kTaskEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
@@ -59,6 +61,7 @@ bool Dispatcher::event(QEvent* e) {
   // sanitizer cannot see.
   { std::lock_guard lock(g_mutex); }
   if (e->type() != kTaskEvent) return QObject::event(e);
+  const UiWorkScope work;
   static_cast<TaskEvent*>(e)->Run();
   return true;
 }
@@ -93,6 +96,7 @@ void RunPendingCall(const std::shared_ptr<PendingCall>& call) {
 
 void StartMessageQueue() {
   g_uiThread = std::this_thread::get_id();
+  MarkUiThread();
   g_dispatcher = std::make_unique<Dispatcher>();
   std::lock_guard lock(g_mutex);
   g_receiver = g_dispatcher.get();
@@ -120,6 +124,7 @@ void StopMessageQueue() {
   g_quit = false;
   g_exitCode = 0;
   g_uiThread = std::thread::id();
+  UnmarkUiThread();
 }
 
 bool IsMessageQueueThread() { return g_uiThread.load() == std::this_thread::get_id(); }

@@ -9,6 +9,7 @@
 
 #include "ui/automation/automation_server.h"
 #include "ui/runtime/message_queue.h"
+#include "ui/runtime/stall_monitor.h"
 #include "ui/runtime/window_registry.h"
 
 struct UiRuntime::Impl {
@@ -20,6 +21,7 @@ UiRuntime::UiRuntime(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
   impl_->app = std::make_unique<QApplication>(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   StartMessageQueue();
+  StartStallMonitor();
   const char* socketPath = std::getenv("ORVIK_AUTOMATION");
   if (socketPath && *socketPath) {
     StartAutomationServer(socketPath);
@@ -30,6 +32,7 @@ UiRuntime::UiRuntime(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
 UiRuntime::~UiRuntime() {
   // Workers waiting for the UI thread go on first, so nothing below waits on them.
   ReleaseMessageQueue();
+  StopStallMonitor();
   if (impl_->automation) StopAutomationServer();
   DestroyAllWindowsQuietly();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

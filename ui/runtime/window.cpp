@@ -10,9 +10,11 @@
 #include <mutex>
 #include <unordered_set>
 
+#include "core/thread_role.h"
 #include "ui/runtime/host_widget.h"
 #include "ui/runtime/message_queue.h"
 #include "ui/runtime/native_host.h"
+#include "ui/runtime/stall_monitor.h"
 #include "ui/runtime/window_registry.h"
 
 // The state of a running ShowModal: its loop and the answer of its WM_CLOSE.
@@ -120,6 +122,8 @@ LRESULT DeliverMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   WindowRecord* record = WindowRegistry::Find(hWnd);
   if (!record) return 0;
   if (uMsg == WM_CLOSE && record->modal) record->modal->result = static_cast<UINT>(wParam);
+  NoteUiActivity(record->owner->WindowClassName(), uMsg);
+  const UiWorkScope work;
   return record->owner->DispatchWindowMessage(uMsg, wParam, lParam);
 }
 
