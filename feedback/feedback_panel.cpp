@@ -55,16 +55,16 @@ void CFeedbackPanel::Submit(CControlUI& button) {
   document["content"] = content;
   const CControlUI* contact = m_PaintManager.FindControl("lianxifangshi");
   document["contact"] = contact ? contact->GetText() : "";
-  document["dperationSystem"] = GetOsName();
 
   button.SetEnabled(false);
   ShowNotice(false);
   const HWND window = GetHWND();
   // The form lives as long as its window: a step that finds the window gone
   // (the form was cancelled meanwhile) is dropped.
-  const bool started = StartWorkerThread([this, guard = UiGuard::ForWindow(window), text = StyledText(document)] {
+  const bool started = StartWorkerThread([this, guard = UiGuard::ForWindow(window), document]() mutable {
+    document["dperationSystem"] = GetOsName();  // reads os-release: not on the UI thread
     Json::Value answer;
-    const bool sent = SendServiceRequest(FeedbackRequest(text), answer) && IsServiceSuccess(answer);
+    const bool sent = SendServiceRequest(FeedbackRequest(StyledText(document)), answer) && IsServiceSuccess(answer);
     PostToUi(guard, [this, sent] { FinishSubmit(sent); });
   });
   if (!started) FinishSubmit(false);
