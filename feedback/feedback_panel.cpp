@@ -14,6 +14,8 @@ namespace {
 
 constexpr CloseAnswer kCancel[] = {{"guanbi", 0}, {"quxiao", 0}};
 
+constexpr const char* kNotSentText = "发送失败，请检查网络后重试";
+
 struct Problem {
   const char* box;
   const char* text;  // as the school's support reads it, ending in one blank
@@ -53,15 +55,33 @@ void CFeedbackPanel::Submit(CControlUI& button) {
   document["content"] = content;
   const CControlUI* contact = m_PaintManager.FindControl("lianxifangshi");
   document["contact"] = contact ? contact->GetText() : "";
-  document["dperationSystem"] = GetOsName();
 
   button.SetEnabled(false);
+  ShowNotice(false);
   const HWND window = GetHWND();
-  const bool started = StartWorkerThread([window, text = StyledText(document)] {
-    // The answer changes nothing: the form closes once the request ended.
+  // The form lives as long as its window: a step that finds the window gone
+  // (the form was cancelled meanwhile) is dropped.
+  const bool started = StartWorkerThread([this, guard = UiGuard::ForWindow(window), document]() mutable {
+    document["dperationSystem"] = GetOsName();  // reads os-release: not on the UI thread
     Json::Value answer;
-    SendServiceRequest(FeedbackRequest(text), answer);
-    PostToUi(UiGuard::ForWindow(window), [window] { ::PostMessage(window, WM_CLOSE, 1); });
+    const bool sent = SendServiceRequest(FeedbackRequest(StyledText(document)), answer) && IsServiceSuccess(answer);
+    PostToUi(guard, [this, sent] { FinishSubmit(sent); });
   });
-  if (!started) button.SetEnabled(true);
+  if (!started) FinishSubmit(false);
+}
+
+void CFeedbackPanel::FinishSubmit(bool sent) {
+  if (sent) {
+    ::PostMessage(GetHWND(), WM_CLOSE, 1);
+    return;
+  }
+  if (CControlUI* button = m_PaintManager.FindControl("tijiao")) button->SetEnabled(true);
+  ShowNotice(true);
+}
+
+void CFeedbackPanel::ShowNotice(bool shown) {
+  CControlUI* notice = m_PaintManager.FindControl("notice");
+  if (notice == nullptr) return;
+  if (shown) notice->SetText(kNotSentText);
+  notice->SetVisible(shown);
 }

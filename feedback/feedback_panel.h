@@ -2,9 +2,11 @@
 // The feedback form: the problems the student ticks ("check0".."check4"), a
 // description of several lines ("yijianjianyi") and a contact
 // ("lianxifangshi"). "tijiao" sends them to the school and closes the form
-// with answer 1 once the request ended; an empty form is refused with
-// CWarnFeedbackBlank and stays open. "guanbi" and "quxiao" close it with
-// answer 0 and send nothing. UI thread only.
+// with answer 1 once the school accepted them; when they were not sent (no
+// answer, a bad one or a refusal) the form stays open with its input and
+// "notice" says so, and "tijiao" can send again. An empty form is refused
+// with CWarnFeedbackBlank and stays open. "guanbi" and "quxiao" close it
+// with answer 0 and send nothing. UI thread only.
 
 #include <string>
 
@@ -23,6 +25,11 @@ class CFeedbackPanel : public SkinnedDialog {
   // description.
   std::string Content();
   // Sends the form on a worker; `button` ("tijiao") stays disabled until the
-  // form closes, so a second click sends nothing.
+  // request ended, so a second click sends nothing.
   void Submit(CControlUI& button);
+  // The end of a request: closes the form when the school accepted it, else
+  // enables "tijiao" again and shows the notice.
+  void FinishSubmit(bool sent);
+  // Shows or hides the notice that the form was not sent.
+  void ShowNotice(bool shown);
 };

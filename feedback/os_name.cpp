@@ -22,7 +22,7 @@ std::string UnquotedValue(std::string_view value) {
   return text;
 }
 
-std::optional<std::string> ReadFileText(const char* path) {
+std::optional<std::string> ReadFileText(const std::string& path) {
   std::ifstream file(path);
   if (!file) return std::nullopt;
   std::ostringstream text;
@@ -59,8 +59,10 @@ std::string OsReleaseName(std::string_view osRelease) {
   return version.empty() ? name : name + " " + version;
 }
 
-std::string GetOsName() {
-  for (const char* path : {"/etc/os-release", "/usr/lib/os-release"}) {
+std::string GetOsName() { return GetOsName({"/etc/os-release", "/usr/lib/os-release"}); }
+
+std::string GetOsName(const std::vector<std::string>& osReleaseFiles) {
+  for (const std::string& path : osReleaseFiles) {
     if (const std::optional<std::string> text = ReadFileText(path)) return OsReleaseName(*text);
   }
   utsname system{};

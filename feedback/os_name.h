@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The school's name for a Windows version: platform id 2 (NT) with 6.1 is
 // "win7", 6.0 "vista", 6.2 and any later major version x.0 "win8"; every
@@ -16,6 +17,10 @@ std::string GetOsName(int platformId, int major, int minor);
 std::string OsReleaseName(std::string_view osRelease);
 
 // The name of the system this program runs on, which the Windows table has
-// no row for: its os-release name (/etc/os-release, else
-// /usr/lib/os-release), else the kernel's name and release from uname.
+// no row for: the os-release name of the first of `osReleaseFiles` that
+// opens, else the kernel's name and release from uname ("Linux" when even
+// that fails).
+std::string GetOsName(const std::vector<std::string>& osReleaseFiles);
+// The same from the system's os-release: /etc/os-release, else
+// /usr/lib/os-release.
 std::string GetOsName();

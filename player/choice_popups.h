@@ -1,7 +1,8 @@
 #pragma once
 // The control bar's two popup menus: the playback rate ("btn1" to "btn7":
 // 2.0 down to 0.8) and the clarity ("btn1" to "btn4": clarities "0", "1",
-// "2", and "-1" for the settings' default). A choice is sent to the bar
+// "2", and "-1" for the settings' default; the skin lists them best first,
+// 超清 "btn2", 标清 "btn1", 流畅 "btn3", 默认 "btn4"). A choice is sent to the bar
 // (WM_PLAYER_RATE with a float, WM_PLAYER_CLARITY with a clarity text) and
 // the popup closes; so does a click elsewhere. UI thread only.
 

@@ -4,9 +4,11 @@
 //   settings.ShowModalOver(mainWnd);
 // "xiazairenwushu" opens the task-count popup (CTaskNumPanel), whose choice
 // comes back as WM_TASKCOUNT_CHOSEN and sets the download limit at once.
-// The default clarity ("option00".."option02": "2", "1", "0") and auto-play
-// ("option10", "option11": "1", "0") change the settings in memory, where the
-// player reads them; "guanbi" writes the settings to "config.txt" and closes.
+// The default clarity ("option00".."option02": "2", "1", "0", which the skin
+// shows best first as 超清 "option01", 标清 "option02", 流畅 "option00") and
+// auto-play ("option10", "option11": "1", "0") change the settings in memory,
+// where the player reads them; "guanbi" writes the settings to "config.txt"
+// and closes.
 // "genggaimulu" moves the data root (settings/data_folder_change.h) and then
 // closes the window's owner, which ends the program. UI thread only.
 

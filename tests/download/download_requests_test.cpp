@@ -2,9 +2,14 @@
 // and the flows of one lesson and of the checked lessons with their notices.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <system_error>
 
 #include "download/download_engine.h"
 #include "download/download_notices.h"
@@ -36,7 +41,49 @@ TEST(MachineCode, TheFirstAdapterWithASixByteAddressThatIsNoLoopback) {
       {{{true, Bytes(6, 0)}, {false, Bytes(20, 7)}, {false, ether}, {false, Bytes(6, 9)}}, "001A2BCCDDEF"},
   };
   for (const auto& c : cases) EXPECT_EQ(MachineCodeText(MachineAddressOf(c.adapters)), c.code);
-  EXPECT_EQ(MachineCodeText(MachineAddressOf(SystemNetworkAdapters())).size(), 12u);
+}
+
+TEST(MachineCode, TwoUpperCaseDigitsPerByteInAddressOrder) {
+  const struct {
+    MachineAddress address;
+    const char* code;
+  } cases[] = {
+      {{0x00, 0x00, 0x00, 0x00, 0x00, 0x00}, "000000000000"}, {{0xff, 0xff, 0xff, 0xff, 0xff, 0xff}, "FFFFFFFFFFFF"},
+      {{0x0a, 0xb0, 0x1c, 0xd2, 0xe3, 0x4f}, "0AB01CD2E34F"},  // a leading zero kept, letters upper case
+      {{0x01, 0x02, 0x03, 0x04, 0x05, 0x06}, "010203040506"}, {{0x06, 0x05, 0x04, 0x03, 0x02, 0x01}, "060504030201"},
+      {{0x80, 0x7f, 0x10, 0x09, 0xa0, 0x9a}, "807F1009A09A"},  // bytes above 127 are not signed
+  };
+  for (const auto& c : cases) EXPECT_EQ(MachineCodeText(c.address), c.code) << c.code;
+}
+
+// The address of an adapter as the kernel shows it in /sys/class/net
+// ("02:fc:00:00:00:01"), as a machine code ("02FC00000001").
+std::string SysAddressCode(const std::filesystem::path& adapter) {
+  std::ifstream file(adapter / "address");
+  std::string text, code;
+  std::getline(file, text);
+  for (const char c : text) {
+    if (c != ':') code += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  }
+  return code;
+}
+
+TEST(MachineCode, ThisMachineIsNamedByTheAddressOfOneOfItsAdapters) {
+  const std::string code = MachineCodeText(MachineAddressOf(SystemNetworkAdapters()));
+  std::set<std::string> adapterCodes;  // of the adapters that are no loopback (type 772), with 6-byte addresses
+  std::error_code error;
+  for (const auto& adapter : std::filesystem::directory_iterator("/sys/class/net", error)) {
+    std::ifstream type(adapter.path() / "type");
+    int kind = 0;
+    type >> kind;
+    const std::string adapterCode = SysAddressCode(adapter.path());
+    if (kind != 772 && adapterCode.size() == 12) adapterCodes.insert(adapterCode);
+  }
+  if (adapterCodes.empty()) {
+    EXPECT_EQ(code, "010101010101");
+  } else {
+    EXPECT_TRUE(adapterCodes.contains(code)) << code;
+  }
 }
 
 TEST(DownloadNotices, EachLoadsItsSkinAndAnswers) {

@@ -19,6 +19,7 @@
 #include "ui/automation/synthetic_input.h"
 #include "ui/runtime/ui_thread.h"
 #include "ui/runtime/window.h"
+#include "ui/skin/controls.h"
 
 namespace {
 
@@ -57,12 +58,13 @@ class FeedbackPanelTest : public ::testing::Test {
   SchoolService& Service() { return sandbox_.service().service(); }
   // The form's answer to its opener after `steps` ran inside it. A failed
   // step cancels the form, so the test ends instead of waiting for it.
-  UINT Run(const std::function<void(HWND form)>& steps) {
+  UINT Run(const std::function<void(HWND form)>& steps) { return Run(panel_, steps); }
+  static UINT Run(CFeedbackPanel& form, const std::function<void(HWND form)>& steps) {
     PostToUi(UiGuard::Always(), [&] {
-      steps(panel_.GetHWND());
-      if (HasFailure()) ::PostMessage(panel_.GetHWND(), WM_CLOSE, 0);
+      steps(form.GetHWND());
+      if (HasFailure()) ::PostMessage(form.GetHWND(), WM_CLOSE, 0);
     });
-    return panel_.ShowModalOver(nullptr);
+    return form.ShowModalOver(nullptr);
   }
   int FeedbackRequestsSent() {
     int sent = 0;
@@ -160,6 +162,56 @@ TEST_F(FeedbackPanelTest, ASecondSubmitWhileSendingSendsNothingMore) {
   EXPECT_EQ(FeedbackRequestsSent(), 1);
   ASSERT_EQ(Service().Feedback().size(), 1u);
   EXPECT_EQ(Service().Feedback()[0]["feedback"]["content"], "播放不流畅，卡 ");
+}
+
+TEST_F(FeedbackPanelTest, FeedbackNotSentStaysInTheFormWhichSaysSoAndSendsItAgain) {
+  const auto logIn = [](const char* password) {
+    Json::Value answer;
+    SendServiceRequest(LoginRequest("张 三&x=1", password), answer);
+  };
+  const auto fault = [this](int status, bool reset) {
+    FaultPlan plan;
+    plan.path = kFeedbackPath;
+    plan.status = status;
+    plan.reset = reset;
+    Service().faults().Set(plan);
+  };
+  const struct {
+    const char* name;
+    std::function<void()> fail;  // makes the next feedback fail
+    std::function<void()> heal;
+  } cases[] = {
+      {"500", [&] { fault(500, false); }, [&] { fault(0, false); }},
+      {"reset", [&] { fault(0, true); }, [&] { fault(0, false); }},
+      {"refused: not logged in", [&] { logIn("wrong"); }, [&] { logIn("p@ss w%rd+&=#?/中"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.fail();
+    const int sentBefore = FeedbackRequestsSent();
+    CFeedbackPanel form;
+    const auto control = [&](const char* name) { return form.PaintManager().FindControl(name); };
+    const UINT answer = Run(form, [&](HWND window) {
+      ASSERT_FALSE(control("notice")->IsVisible());
+      ClickControl(window, "check3");
+      TypeInto(window, "yijianjianyi", "一打开就退出");
+      ClickControl(window, "tijiao");
+      ASSERT_TRUE(PumpUntil([&] { return !IsWindow(window) || control("notice")->IsVisible(); }));
+      ASSERT_TRUE(IsWindow(window)) << "the form stays open";
+      EXPECT_EQ(control("notice")->GetText(), "发送失败，请检查网络后重试");
+      EXPECT_EQ(control("yijianjianyi")->GetText(), "一打开就退出");
+      EXPECT_TRUE(dynamic_cast<CCheckBoxUI*>(control("check3"))->GetCheck());
+      EXPECT_TRUE(control("tijiao")->IsEnabled());
+      c.heal();
+      ClickControl(window, "tijiao");
+      EXPECT_FALSE(control("notice")->IsVisible()) << "while sending again";
+    });
+    EXPECT_EQ(answer, 1u);
+    EXPECT_EQ(FeedbackRequestsSent(), sentBefore + 2);
+    const Json::Value stored = Service().Feedback();  // a 500 may come after the school stored it
+    ASSERT_GT(stored.size(), 0u);
+    EXPECT_EQ(stored[stored.size() - 1]["feedback"]["content"], "使用中崩溃 一打开就退出");
+  }
 }
 
 }  // namespace

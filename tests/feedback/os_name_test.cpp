@@ -1,11 +1,13 @@
 // The system name a feedback document carries: the school's table of Windows
-// versions, and this system's own name from os-release.
+// versions, and this system's own name from os-release files, else from the
+// kernel.
 #include "feedback/os_name.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <sstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -40,13 +42,38 @@ TEST(OsName, OsReleaseGivesNameAndVersion) {
   for (const auto& c : cases) EXPECT_EQ(OsReleaseName(c.text), c.name) << c.text;
 }
 
-TEST(OsName, ThisSystemIsNamedByItsOsRelease) {
-  std::ifstream file("/etc/os-release");
-  if (!file) file.open("/usr/lib/os-release");
-  if (!file) GTEST_SKIP() << "no os-release here";
-  std::ostringstream text;
-  text << file.rdbuf();
-  EXPECT_EQ(GetOsName(), OsReleaseName(text.str()));
+// The kernel's name and release as /proc shows them, as uname gives them.
+std::string KernelName() {
+  std::string name, release;
+  std::getline(std::ifstream("/proc/sys/kernel/ostype"), name);
+  std::getline(std::ifstream("/proc/sys/kernel/osrelease"), release);
+  return name + " " + release;
+}
+
+TEST(OsName, TheFirstOsReleaseFileThatOpensNamesTheSystemElseTheKernel) {
+  const std::string quoted = ORVIK_FIXTURES "os_release/quoted";
+  const std::string unquoted = ORVIK_FIXTURES "os_release/unquoted";
+  const std::string prettyNameOnly = ORVIK_FIXTURES "os_release/pretty_name_only";
+  const std::string missing = ORVIK_FIXTURES "os_release/missing";
+  const std::string kernel = KernelName();
+  ASSERT_GT(kernel.size(), 2u) << "no /proc here";
+  const struct {
+    std::vector<std::string> files;
+    std::string name;
+  } cases[] = {
+      {{quoted}, "Debian GNU/Linux 12"},  // NAME and VERSION_ID, not PRETTY_NAME
+      {{unquoted}, "NixOS 23.11"},
+      {{prettyNameOnly}, "Linux"},  // os-release's default NAME, whatever PRETTY_NAME says
+      {{quoted, unquoted}, "Debian GNU/Linux 12"},
+      {{missing, unquoted}, "NixOS 23.11"},
+      {{missing, missing + "2"}, kernel},
+      {{}, kernel},
+  };
+  for (const auto& c : cases) {
+    std::string files;
+    for (const std::string& file : c.files) files += file.substr(file.rfind('/') + 1) + " ";
+    EXPECT_EQ(GetOsName(c.files), c.name) << files;
+  }
 }
 
 }  // namespace

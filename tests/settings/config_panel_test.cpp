@@ -3,7 +3,9 @@
 // the only way they reach "config.txt".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "tests/settings/settings_fixture.h"
 #include "ui/skin/controls.h"
@@ -70,6 +72,36 @@ TEST_F(ConfigPanelTest, SelectionsChangeTheSettingsInMemoryAndGuanbiWritesThem) 
   EXPECT_EQ(SettingText(written, Setting::DefaultClarity), "0");
   EXPECT_EQ(SettingText(written, Setting::AutoPlay), "0");
   EXPECT_EQ(written, Settings());
+}
+
+TEST_F(ConfigPanelTest, EachClarityIsLabelledWithTheStreamItStoresBestFirst) {
+  // "1" plays the lesson's chaoqingUrl, "0" its freelistenUrl, "2" its
+  // liuchangUrl, the lightest.
+  const struct {
+    const char* label;
+    const char* stored;
+  } expected[] = {{"超清", "1"}, {"标清", "0"}, {"流畅", "2"}};
+  RunSettings([&](HWND settings) {
+    CPaintManagerUI::FromWindow(settings)->UpdateLayout();
+    const auto* first = dynamic_cast<const COptionUI*>(Control(settings, "option00"));
+    ASSERT_NE(first, nullptr);
+    const auto* row = dynamic_cast<const CContainerUI*>(first->GetParent());
+    ASSERT_NE(row, nullptr);
+    std::vector<COptionUI*> options;  // the clarity group as laid out, left to right
+    for (int i = 0; i < row->GetCount(); ++i) {
+      auto* option = dynamic_cast<COptionUI*>(row->GetItemAt(i));
+      if (option != nullptr && option->GetGroup() == first->GetGroup()) options.push_back(option);
+    }
+    std::ranges::sort(options, {}, [](const COptionUI* option) { return option->GetPos().left; });
+    ASSERT_EQ(options.size(), std::size(expected));
+    for (size_t i = 0; i < options.size(); ++i) {
+      ClickOn(settings, options[(i + 1) % options.size()]);  // so that the next click changes the choice
+      ClickOn(settings, options[i]);
+      EXPECT_TRUE(options[i]->IsSelected()) << options[i]->GetName();
+      EXPECT_EQ(options[i]->GetText(), expected[i].label) << "option " << i + 1 << " from the left";
+      EXPECT_EQ(Stored(Setting::DefaultClarity), expected[i].stored) << options[i]->GetText();
+    }
+  });
 }
 
 }  // namespace

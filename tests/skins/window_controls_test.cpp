@@ -175,6 +175,7 @@ const WindowControls kWindows[] = {
       {"check4", Kind::CheckBox},
       {"yijianjianyi", Kind::RichEdit},
       {"lianxifangshi", Kind::Edit},
+      {"notice", Kind::Label},
       {"guanbi", Kind::Button},
       {"quxiao", Kind::Button},
       {"tijiao", Kind::Button}}},
