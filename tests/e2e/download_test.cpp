@@ -86,10 +86,10 @@ TEST(EndToEnd, ALessonDownloadsPlaysOfflineAndIsDeletedWithItsFile) {
   player.Click(kMain, "closebtn");
   ASSERT_TRUE(WaitUntil([&] { return !player.IsVisible("media"); }));
 
-  // The watch history cannot stream offline.
+  // Offline the watch history plays a downloaded lesson from its file.
   player.Click(kMain, "kanguobtn");
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("history"); }));
-  EXPECT_FALSE(player.Control("history", "btn0")["enabled"].asBool());
+  EXPECT_TRUE(player.Control("history", "btn0")["enabled"].asBool());
 
   // Deleted: confirmed, the row and its headers go, and so does the file.
   player.Click(kMain, "bendikechengbtn");
@@ -99,6 +99,10 @@ TEST(EndToEnd, ALessonDownloadsPlaysOfflineAndIsDeletedWithItsFile) {
   player.Click("deldownload", "queding");
   EXPECT_TRUE(WaitUntil([&] { return DownloadedFile(sandbox, kLessonFile).empty(); }));
   EXPECT_TRUE(player.Control("downloadpanel", "gobtn").isMember("error"));
+  // Deleted, it cannot play offline any more.
+  player.Click(kMain, "kanguobtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("history"); }));
+  EXPECT_FALSE(player.Control("history", "btn0")["enabled"].asBool());
 }
 
 TEST(EndToEnd, AnUnfinishedDownloadContinuesAfterARestart) {

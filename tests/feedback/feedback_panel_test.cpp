@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include <json/value.h>
 
@@ -202,7 +203,7 @@ TEST_F(FeedbackPanelTest, FeedbackNotSentStaysInTheFormWhichSaysSoAndSendsItAgai
       EXPECT_EQ(control("yijianjianyi")->GetText(), "一打开就退出");
       EXPECT_TRUE(dynamic_cast<CCheckBoxUI*>(control("check3"))->GetCheck());
       EXPECT_TRUE(control("tijiao")->IsEnabled());
-      c.heal();
+      std::thread(c.heal).join();  // the school is asked off the UI thread, as the program does
       ClickControl(window, "tijiao");
       EXPECT_FALSE(control("notice")->IsVisible()) << "while sending again";
     });
