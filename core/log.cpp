@@ -116,5 +116,3 @@ void Log(LogLevel level, std::string_view part, std::string_view text) {
   if (line.back() != '\n') line += '\n';
   LogFile::Instance().Write(line);
 }
-
-std::string LogFilePath() { return StateFolder() + "/orvik-player/orvik-player.log"; }

@@ -6,7 +6,6 @@
 // program. Never log a password, a cookie or a session id.
 // Any thread.
 
-#include <string>
 #include <string_view>
 
 enum class LogLevel { kDebug, kInfo, kWarning, kError };
@@ -14,6 +13,3 @@ enum class LogLevel { kDebug, kInfo, kWarning, kError };
 // Whether a line of `level` is written (so a caller can skip making it).
 bool LogEnabled(LogLevel level);
 void Log(LogLevel level, std::string_view part, std::string_view text);
-
-// The log file's path.
-std::string LogFilePath();

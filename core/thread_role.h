@@ -1,7 +1,7 @@
 #pragma once
 // Which thread is the UI thread, and a check for the routines that wait (a
-// request to the school, a transfer's end, a libVLC stop): on the UI thread
-// they would freeze the window, so debug and test builds refuse them there.
+// request to the school, a libVLC stop): on the UI thread they would freeze
+// the window, so debug and test builds refuse them there.
 // Any thread.
 
 // The UI runtime names its thread once it is made; before that, and in a
@@ -21,8 +21,9 @@ class UiWorkScope {
   UiWorkScope& operator=(const UiWorkScope&) = delete;
 };
 
-// Debug and test builds: in the UI thread's work for the runtime, writes "<routine> ran on the UI
-// thread" with the calling stack to standard error and the log, then aborts.
+// Debug and test builds: in the UI thread's work for the runtime, writes
+// "<routine> ran on the UI thread" with the calling stack to standard error
+// and the log, then aborts.
 // Release builds: nothing. A test's own thread that hosts a runtime and
 // calls the school outside any window message is not refused.
 void RefuseOnUiThread(const char* routine);

@@ -8,11 +8,9 @@
 #include <QObject>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "core/thread_role.h"
@@ -44,8 +42,6 @@ struct PendingCall {
   bool finished = false;
   bool ran = false;
 };
-
-std::atomic<std::thread::id> g_uiThread;
 
 // Guards the receiver and the waiting calls; workers post under it so the
 // receiver cannot disappear between the check and the post.
@@ -95,7 +91,6 @@ void RunPendingCall(const std::shared_ptr<PendingCall>& call) {
 }  // namespace
 
 void StartMessageQueue() {
-  g_uiThread = std::this_thread::get_id();
   MarkUiThread();
   g_dispatcher = std::make_unique<Dispatcher>();
   std::lock_guard lock(g_mutex);
@@ -123,11 +118,10 @@ void StopMessageQueue() {
   g_loops.clear();
   g_quit = false;
   g_exitCode = 0;
-  g_uiThread = std::thread::id();
   UnmarkUiThread();
 }
 
-bool IsMessageQueueThread() { return g_uiThread.load() == std::this_thread::get_id(); }
+bool IsMessageQueueThread() { return OnUiThread(); }
 
 std::size_t WaitingCallCount() {
   std::lock_guard lock(g_mutex);

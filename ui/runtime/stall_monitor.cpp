@@ -2,7 +2,6 @@
 
 #include <QTimer>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -10,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
 #include <thread>
 
@@ -23,7 +23,6 @@ constexpr auto kBeat = std::chrono::milliseconds(20);
 constexpr auto kWatch = std::chrono::milliseconds(10);
 // A gap between beats longer than the beat itself and this is a stall.
 constexpr long long kStallMs = 100;
-constexpr size_t kKeptStalls = 32;
 
 std::atomic<long long> g_lastBeatNs{0};
 std::atomic<const char*> g_windowClass{""};
@@ -57,13 +56,6 @@ class Monitor {
     watcher_.join();
   }
 
-  std::vector<UiStall> Longest(size_t count) {
-    std::lock_guard lock(mutex_);
-    std::vector<UiStall> longest = stalls_;
-    longest.resize(std::min(count, longest.size()));
-    return longest;
-  }
-
  private:
   void Watch() {
     std::unique_lock lock(mutex_);
@@ -76,56 +68,33 @@ class Monitor {
         stalledSince = beat;  // the stall began after this beat: say what ran then
         during = ActivityText();
       } else if (stalledSince != 0 && beat != stalledSince) {
-        Record({(beat - stalledSince) / 1'000'000 - kBeat.count(), during});
+        const long long ms = (beat - stalledSince) / 1'000'000 - kBeat.count();
+        Log(LogLevel::kWarning, "ui", "UI thread stalled " + std::to_string(ms) + " ms in " + during);
         stalledSince = 0;
       }
     }
   }
 
-  // Under mutex_.
-  void Record(UiStall stall) {
-    Log(LogLevel::kWarning, "ui", "UI thread stalled " + std::to_string(stall.ms) + " ms in " + stall.during);
-    const auto at = std::find_if(stalls_.begin(), stalls_.end(), [&](const UiStall& s) { return s.ms < stall.ms; });
-    stalls_.insert(at, std::move(stall));
-    if (stalls_.size() > kKeptStalls) stalls_.pop_back();
-  }
-
   QTimer timer_;
   std::mutex mutex_;
   std::condition_variable wake_;
-  bool ending_ = false;          // under mutex_
-  std::vector<UiStall> stalls_;  // under mutex_, longest first
+  bool ending_ = false;  // under mutex_
   std::thread watcher_;
 };
 
 std::unique_ptr<Monitor> g_monitor;  // UI thread
-std::mutex g_monitorLock;            // guards g_monitor for LongestUiStalls
 
 }  // namespace
 
 void StartStallMonitor() {
   const char* wanted = std::getenv("ORVIK_STALL_MONITOR");
   if (wanted == nullptr || std::string_view(wanted) != "1") return;
-  std::lock_guard lock(g_monitorLock);
   if (!g_monitor) g_monitor = std::make_unique<Monitor>();
 }
 
-void StopStallMonitor() {
-  std::lock_guard lock(g_monitorLock);
-  g_monitor.reset();
-}
-
-bool StallMonitorRunning() {
-  std::lock_guard lock(g_monitorLock);
-  return g_monitor != nullptr;
-}
+void StopStallMonitor() { g_monitor.reset(); }
 
 void NoteUiActivity(const char* windowClass, unsigned message) {
   g_windowClass.store(windowClass, std::memory_order_relaxed);
   g_message.store(message, std::memory_order_relaxed);
-}
-
-std::vector<UiStall> LongestUiStalls(size_t count) {
-  std::lock_guard lock(g_monitorLock);
-  return g_monitor ? g_monitor->Longest(count) : std::vector<UiStall>();
 }

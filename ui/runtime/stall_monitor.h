@@ -6,23 +6,10 @@
 // environment has ORVIK_STALL_MONITOR=1 (the end-to-end tests and the
 // benchmarks): the beat costs wake-ups an idle program should not pay.
 
-#include <string>
-#include <vector>
-
-struct UiStall {
-  long long ms = 0;
-  std::string during;  // the window class and message that began before it
-};
-
 // UI thread: starts the beat and the watcher when the environment asks for
 // them. StopStallMonitor ends both; the runtime calls them.
 void StartStallMonitor();
 void StopStallMonitor();
-// Whether the monitor runs.
-bool StallMonitorRunning();
 
 // UI thread, at each window message: what the UI thread does now.
 void NoteUiActivity(const char* windowClass, unsigned message);
-
-// The longest stalls seen so far, the longest first. Any thread.
-std::vector<UiStall> LongestUiStalls(size_t count);
