@@ -4,7 +4,8 @@
 
 #include "ui/skin/controls.h"
 
-// An entry: "hor0" holds the book icon "label0", the class name "label1" and
-// the lesson title "label2" with how far it was watched "watched"; "hor1" holds the time "label3", the play button
-// "btn0" and the delete button "btn1". The buttons' parents' parent is the row.
+// An entry: "hor0" holds the book icon "label0", the class name "label1",
+// the lesson title "label2" and how far it was watched "watched"; "hor1"
+// holds the time "label3", the play button "btn0" and the delete button
+// "btn1". The buttons' parents' parent is the row.
 CContainerUI* MakeHistoryRow();

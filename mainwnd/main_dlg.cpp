@@ -179,11 +179,11 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
       return 0;
     case WM_FULLSCREEN_ENTER: EnterFullScreen(); return 0;
     case WM_FULLSCREEN_EXIT: LeaveFullScreen(); return 0;
-    case WM_FULLSCREEN_TOGGLE: m_isFullScreen ? LeaveFullScreen() : EnterFullScreen(); return 0;
+    case WM_FULLSCREEN_TOGGLE: HandlePlayerKey(PlayerKey::kToggleFullScreen); return 0;
     case WM_PLAYER_CLARITY:
       if (m_videoWnd && wParam) {
         m_videoWnd->PlayRequest(nullptr, *reinterpret_cast<const std::string*>(wParam));
-        AfterPlayRequest();
+        if (m_controlBar) m_controlBar->AfterPlayRequest();
       }
       handled = FALSE;
       return 0;
@@ -380,7 +380,7 @@ void CMainDlg::PlayLesson(const Json::Value& record) {
   // The lesson plays at once; previous and next wait for the class's lessons.
   m_videoWnd->SetPlaylist(Json::Value(Json::arrayValue));
   m_videoWnd->PlayRequest(&record, "-1");
-  AfterPlayRequest();
+  if (m_controlBar) m_controlBar->AfterPlayRequest();
   const std::string classId = ReadText(record, "classid");
   if (!online) {
     m_videoWnd->SetPlaylist(LoadedClassLessonList(classId));
@@ -442,10 +442,4 @@ void CMainDlg::LeaveFullScreen() {
   m_videoWnd->ResetLogo();
   m_controlBar->ShowFullScreenButtons(false);
   m_isFullScreen = false;
-}
-
-void CMainDlg::AfterPlayRequest() {
-  if (m_controlBar == nullptr || m_videoWnd == nullptr) return;
-  m_controlBar->DisablePlayButtons();  // until the player reports a position
-  m_controlBar->ShowStreamButtons(!m_videoWnd->PlaysDownloadedFile());
 }

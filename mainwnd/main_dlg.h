@@ -66,9 +66,6 @@ class CMainDlg : public SkinnedDialog {
   // Plays a lesson chosen on a page: the class's playlist, the video window
   // and the control bar over the page, the lesson in the default clarity.
   void PlayLesson(const Json::Value& record);
-  // The bar after a lesson was asked for: play buttons off until the player
-  // reports, the clarity and download buttons for a stream only.
-  void AfterPlayRequest();
   // Full screen: the main window fills the screen, the video all of it but
   // the bar, which is centred at the bottom over its backdrop; leaving puts
   // every window back where it was.

@@ -95,7 +95,6 @@ void CPlayerBar::ResetBar(bool online) {
   m_mediaLength = 0;
   m_playPosition = 0;
   m_ended = false;
-  m_volumeApplied = false;
   if (m_position) m_position->SetValue(0);
   ShowPlaying(false);
   Show(m_prev, online);
@@ -119,18 +118,18 @@ void CPlayerBar::UpdateLessonButtons(bool playing) {
   Enable(m_next, started && m_video->HasNeighbour(+1));
 }
 
-void CPlayerBar::DisablePlayButtons() { EnablePlayButtons(false); }
+void CPlayerBar::AfterPlayRequest() {
+  EnablePlayButtons(false);
+  if (m_video) ShowStreamButtons(!m_video->PlaysDownloadedFile());
+}
 
 void CPlayerBar::SetPlayPosition(int thousandths) {
   m_playPosition = thousandths;
   m_ended = false;
   EnablePlayButtons(true);
   ShowPlaying(true);
-  if (!m_volumeApplied && m_volume && m_video) {
-    // A new player starts at the volume the slider shows, once its audio output takes one.
-    ApplyVolume(m_volume->GetValue());
-    m_volumeApplied = m_video->Engine().PlayerVolume() >= 0;
-  }
+  // A new player starts at the volume the slider shows, once its audio output takes one.
+  if (m_volume && m_video && m_video->Engine().PlayerVolume() < 0) ApplyVolume(m_volume->GetValue());
 }
 
 void CPlayerBar::OnEndReached() { HandleLessonEnd(); }
@@ -186,19 +185,21 @@ void CPlayerBar::ChangeLesson(int step) {
   if (m_video == nullptr || !m_video->HasNeighbour(step)) return;  // the lesson playing goes on
   ResetBar(true);
   m_video->PlayNeighbour(step);
-  DisablePlayButtons();  // until the new player reports a position
-  ShowStreamButtons(!m_video->PlaysDownloadedFile());
+  AfterPlayRequest();
 }
 
 void CPlayerBar::TogglePause() {
   if (m_video == nullptr || !m_video->HasPlayer()) return;
-  const bool resume = m_ended || (m_pause && !m_pause->IsVisible());
   if (m_ended) {
     m_video->Engine().PlayFromStart();
     m_ended = false;
     m_playPosition = 0;  // not the end any more, before the new start reports
     if (m_position) m_position->SetValue(0);
-  } else if (resume) {
+    ShowPlaying(true);
+    return;
+  }
+  const bool resume = m_pause && !m_pause->IsVisible();
+  if (resume) {
     m_video->Engine().Resume();
   } else {
     m_video->Engine().TogglePause();
@@ -232,27 +233,27 @@ void CPlayerBar::PublishPlayerState() {
   if (m_volume) m_volume->SetUserData(std::to_string(m_video->Engine().PlayerVolume()));
 }
 
-bool CPlayerBar::HandlePlayerKey(PlayerKey key) {
-  if (m_video == nullptr) return false;
+void CPlayerBar::HandlePlayerKey(PlayerKey key) {
+  if (m_video == nullptr) return;
   PlayerEngine& player = m_video->Engine();
   switch (key) {
-    case PlayerKey::kTogglePause: TogglePause(); return true;
+    case PlayerKey::kTogglePause: TogglePause(); return;
     case PlayerKey::kBack:
     case PlayerKey::kForward:
       if (player.HasPlayer()) player.SetTime(player.Time() + (key == PlayerKey::kBack ? -kSeekStepMs : kSeekStepMs));
-      return true;
+      return;
     case PlayerKey::kVolumeUp:
     case PlayerKey::kVolumeDown:
       if (m_volume) {
         m_volume->SetValue(m_volume->GetValue() + (key == PlayerKey::kVolumeUp ? kVolumeStep : -kVolumeStep));
         ApplyVolume(m_volume->GetValue());
       }
-      return true;
-    case PlayerKey::kPreviousLesson: ChangeLesson(-1); return true;
-    case PlayerKey::kNextLesson: ChangeLesson(+1); return true;
-    case PlayerKey::kSlower: StepRate(-1); return true;
-    case PlayerKey::kFaster: StepRate(+1); return true;
-    default: return false;
+      return;
+    case PlayerKey::kPreviousLesson: ChangeLesson(-1); return;
+    case PlayerKey::kNextLesson: ChangeLesson(+1); return;
+    case PlayerKey::kSlower: StepRate(-1); return;
+    case PlayerKey::kFaster: StepRate(+1); return;
+    default: return;
   }
 }
 

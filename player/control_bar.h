@@ -31,18 +31,17 @@ class CPlayerBar : public ChildPanel {
   void ResetBar(bool online);
   // From the player: a position in thousandths; the lesson plays.
   void SetPlayPosition(int thousandths);
-  // Disables the play and pause buttons until the player reports a position.
-  void DisablePlayButtons();
+  // After a lesson was asked for: the play and pause buttons off until its
+  // player reports a position; the clarity and download buttons for a
+  // stream only.
+  void AfterPlayRequest();
   // From the player: the lesson reached its end, whatever the last position said.
   void OnEndReached();
-  // "downloadbtn" and "claritybtn": shown for a stream, hidden for a
-  // downloaded lesson playing from its file.
-  void ShowStreamButtons(bool show);
   // "exitfullscreenbtn" in full screen, "fullscreenbtn" otherwise.
   void ShowFullScreenButtons(bool fullScreen);
-  // The keys that act on the player and the lesson; false for those the
-  // main window handles (full screen) and for kNone.
-  bool HandlePlayerKey(PlayerKey key);
+  // The keys that act on the player and the lesson; the main window handles
+  // the full-screen ones.
+  void HandlePlayerKey(PlayerKey key);
   void Notify(TNotifyUI& msg) override;
 
  protected:
@@ -63,6 +62,9 @@ class CPlayerBar : public ChildPanel {
   void StepRate(int step);
   void ApplyVolume(int volume);
   void ShowPlaying(bool playing);
+  // "downloadbtn" and "claritybtn": shown for a stream, hidden for a
+  // downloaded lesson playing from its file.
+  void ShowStreamButtons(bool show);
   // "从 mm:ss 继续播放" and "从头播放", for a few seconds.
   void ShowResumeNote(long long fromMs);
   void HideResumeNote();
@@ -78,7 +80,6 @@ class CPlayerBar : public ChildPanel {
   std::int64_t m_mediaLength = 0;
   int m_playPosition = 0;
   bool m_ended = false;
-  bool m_volumeApplied = false;  // to the lesson's player, once it reported
   float m_rateValue = 1.0f;
   CControlUI* m_prev = nullptr;
   CControlUI* m_play = nullptr;

@@ -98,7 +98,6 @@ void CMediaDlg::PlayRequest(const Json::Value* record, const std::string& clarit
   AppSession& session = AppSession::Instance();
   const std::optional<PlayPosition> left = session.playPositions.Find(courseid);
   const long long startMs = left && IsWorthResuming(*left) ? left->positionSeconds * 1000 : 0;
-  m_resumedFrom = startMs > 0 ? std::optional<long long>(startMs) : std::nullopt;
   const std::optional<std::string> downloaded = DownloadedFile(session, courseid, chapterid, classid);
   m_playsFile = downloaded.has_value();
   if (downloaded) {
@@ -117,7 +116,7 @@ void CMediaDlg::PlayRequest(const Json::Value* record, const std::string& clarit
       if (m_engine.PlayUrl(url, startMs)) m_studyLog.EnsureRunning(*this);  // http and https only
     }
   }
-  if (!m_engine.HasPlayer()) m_resumedFrom.reset();
+  m_resumedFrom = startMs > 0 && m_engine.HasPlayer() ? std::optional<long long>(startMs) : std::nullopt;
   const std::string title = ReadText(m_currentLesson, "coursename");
   ::SendMessage(::GetParent(GetHWND()), WM_PLAYING_TITLE, reinterpret_cast<WPARAM>(title.c_str()));
   AddHistoryEntry(session, MakeHistoryEntry(m_currentLesson, LocalTimeNow()));
@@ -171,11 +170,11 @@ void CMediaDlg::ResetLogo() {
 std::string CMediaDlg::CurrentCourseId() const { return ReadText(m_currentLesson, "courseid"); }
 
 bool CMediaDlg::HasNeighbour(int step) const {
-  return NeighbourLesson(m_playlist, ReadText(m_currentLesson, "courseid"), step).has_value();
+  return NeighbourLesson(m_playlist, CurrentCourseId(), step).has_value();
 }
 
 bool CMediaDlg::PlayNeighbour(int step) {
-  const std::optional<Json::Value> lesson = NeighbourLesson(m_playlist, ReadText(m_currentLesson, "courseid"), step);
+  const std::optional<Json::Value> lesson = NeighbourLesson(m_playlist, CurrentCourseId(), step);
   if (!lesson) return false;
   PlayRequest(&*lesson, "-1");
   return true;
