@@ -201,6 +201,7 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
     case WM_DOWNLOAD_CHECKED:
       if (wParam) StartDownloadRequest(*reinterpret_cast<const Json::Value*>(wParam), HwndOf(lParam), GetHWND());
       return 0;
+    case WM_DOWNLOAD_LIMIT_CHANGED: DownloadEngine::Instance().BalanceTasks(); return 0;
     case WM_PAUSE_DOWNLOADS:
       if (wParam) PauseDownloads(*reinterpret_cast<const Json::Value*>(wParam));
       return 0;

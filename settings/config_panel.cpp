@@ -57,15 +57,17 @@ LRESULT ConfigPanel::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHa
 }
 
 void ConfigPanel::ShowStoredSettings() {
-  std::string root, clarity, autoPlay;
+  std::string root, clarity, autoPlay, taskCount;
   {
     AppSession& session = AppSession::Instance();
     std::lock_guard lock(session.configLock);
     root = SettingText(session.configDoc, Setting::DataRoot);
     clarity = SettingText(session.configDoc, Setting::DefaultClarity);
     autoPlay = SettingText(session.configDoc, Setting::AutoPlay);
+    taskCount = SettingText(session.configDoc, Setting::DownloadTasks);
   }
   if (CControlUI* folder = m_PaintManager.FindControl("mulu")) folder->SetText(root);
+  ShowTaskCount(taskCount);
   m_showingStored = true;
   for (const char* name : {OptionFor(Setting::DefaultClarity, clarity), OptionFor(Setting::AutoPlay, autoPlay)}) {
     if (auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(name))) option->Selected(true);
@@ -106,12 +108,20 @@ void ConfigPanel::OpenTaskCountPopup() {
   popup->ShowWindow(true, true);
 }
 
+void ConfigPanel::ShowTaskCount(const std::string& count) {
+  if (CControlUI* field = m_PaintManager.FindControl("xiazairenwushu")) field->SetText(count + "  ");
+}
+
 void ConfigPanel::OnTaskCountChosen(int count) {
   const std::string text = std::to_string(count);
-  if (CControlUI* field = m_PaintManager.FindControl("xiazairenwushu")) field->SetText(text + "  ");
+  ShowTaskCount(text);
   const bool offered = IsDownloadTaskChoice(text);
   SetSessionSetting(Setting::DownloadTasks, offered ? text : "1");
-  AppSession& session = AppSession::Instance();
-  std::lock_guard lock(session.taskLock);
-  session.maxDownloadTasks = offered ? count : 1;
+  {
+    AppSession& session = AppSession::Instance();
+    std::lock_guard lock(session.taskLock);
+    session.maxDownloadTasks = offered ? count : 1;
+  }
+  // A higher count starts waiting downloads at once, a lower one holds some back.
+  ::SendMessage(::GetParent(GetHWND()), WM_DOWNLOAD_LIMIT_CHANGED);
 }

@@ -3,7 +3,8 @@
 //   ConfigPanel settings;
 //   settings.ShowModalOver(mainWnd);
 // "xiazairenwushu" opens the task-count popup (CTaskNumPanel), whose choice
-// comes back as WM_TASKCOUNT_CHOSEN and sets the download limit at once.
+// comes back as WM_TASKCOUNT_CHOSEN and sets the download limit at once; the
+// field shows the count in force when the window opens.
 // The default clarity ("option00".."option02": "2", "1", "0", which the skin
 // shows best first as 超清 "option01", 标清 "option02", 流畅 "option00") and
 // auto-play ("option10", "option11": "1", "0") change the settings in memory,
@@ -23,8 +24,8 @@ class ConfigPanel : public SkinnedDialog {
 
   // Shows `count` in "xiazairenwushu" and stores it as the download count; a
   // count the window does not offer is stored as "1". The download limit
-  // follows the stored count; running downloads keep going until the
-  // download engine balances its tasks again.
+  // follows the stored count, and the owner is told (WM_DOWNLOAD_LIMIT_CHANGED)
+  // so that a higher count starts waiting downloads at once.
   void OnTaskCountChosen(int count);
 
  protected:
@@ -33,8 +34,9 @@ class ConfigPanel : public SkinnedDialog {
   LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 
  private:
-  // The data root, clarity and auto-play as the settings hold them.
+  // The data root, clarity, auto-play and download count as the settings hold them.
   void ShowStoredSettings();
+  void ShowTaskCount(const std::string& count);
   void OnOptionSelected(const std::string& option);
   void OpenTaskCountPopup();
 

@@ -12,7 +12,8 @@
 constexpr UINT WM_PLAYER_CLARITY = 1034;  // wParam: clarity text (also to the control bar)
 constexpr UINT WM_FULLSCREEN_ENTER = 1035;
 constexpr UINT WM_FULLSCREEN_EXIT = 1040;
-constexpr UINT WM_FULLSCREEN_TOGGLE = 1106;  // a double click on the picture
+constexpr UINT WM_FULLSCREEN_TOGGLE = 1106;       // a double click on the picture
+constexpr UINT WM_DOWNLOAD_LIMIT_CHANGED = 1107;  // the settings changed how many transfers may run
 constexpr UINT WM_SHOW_CLASS_LIST = 1075;
 constexpr UINT WM_OPEN_CLASS = 1076;     // wParam: class id text
 constexpr UINT WM_PLAY_LESSON = 1077;    // wParam: const Json::Value* lesson record; 0 = nothing

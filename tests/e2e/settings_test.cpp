@@ -49,9 +49,50 @@ TEST(EndToEnd, SettingsChosenInTheWindowAreKeptInConfigTxt) {
 
   // Opened again, the window shows them.
   OpenSettings(player);
+  EXPECT_EQ(player.Control("config", "xiazairenwushu")["text"], "6  ");
   EXPECT_TRUE(player.Control("config", "option00")["selected"].asBool());
   EXPECT_TRUE(player.Control("config", "option11")["selected"].asBool());
   player.Click("config", "guanbi");
+}
+
+// How many rows of the unfinished downloads say `state`.
+int RowsSaying(Player& player, const std::string& state) {
+  int count = 0;
+  for (int i = 0; i < 8; ++i) {
+    const std::string name = i == 0 ? "label1" : "label1#" + std::to_string(i);
+    count += player.Control("downloadpanel", name)["text"] == state;
+  }
+  return count;
+}
+
+TEST(EndToEnd, RaisingTheTaskCountStartsAWaitingDownloadAtOnce) {
+  Sandbox sandbox;
+  School school(sandbox);
+  school.SetFaults(R"({"path": "/media/", "bandwidth": 40000})");
+  Player player(sandbox, school.base());
+  LogIn(player, "zhangsan", "qelo2024");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class0"); }));
+  player.Click("class0", "goBtn#0");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class1"); }));
+  // Two lessons at one transfer at a time: one of them waits.
+  for (const char* button : {"downloadBtn", "downloadBtn#1"}) {
+    player.Click("class1", button);
+    if (WaitUntil([&] { return player.IsVisible("querenxiazai"); }, std::chrono::seconds(2)))
+      player.Click("querenxiazai", "guanbi");
+  }
+  player.Click(kMain, "bendikechengbtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("downloadpanel"); }));
+  player.Click("downloadpanel", "zhengzaixiazai");
+  ASSERT_TRUE(WaitUntil([&] { return RowsSaying(player, "等待下载") == 1; }));
+
+  OpenSettings(player);
+  EXPECT_EQ(player.Control("config", "xiazairenwushu")["text"], "1  ");
+  player.Click("config", "xiazairenwushu");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("tasknum"); }));
+  player.Click("tasknum", "btn2");
+  player.Click("config", "guanbi");
+  EXPECT_TRUE(WaitUntil([&] { return RowsSaying(player, "正在下载") == 2; }));
+  EXPECT_EQ(RowsSaying(player, "等待下载"), 0);
 }
 
 TEST(EndToEnd, ANewDataFolderEndsTheProgramAndTheNextStartWorksInIt) {
