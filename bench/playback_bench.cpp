@@ -8,7 +8,9 @@
 //     play;
 //   - time from PlayFile to the first picture on the UI thread, against the
 //     minimal program's first display callback (median of several plays,
-//     taken in turns in this process);
+//     taken in turns in this process), and the same for a lesson switch:
+//     from playing a file while another plays (its player stopped and
+//     released first) to its first picture;
 //   - with `--soak-minutes N` (N >= 2), N minutes of lessons changing every
 //     30 s: the peak resident memory in the first minute against after it,
 //     and idle before the soak against after it stopped.
@@ -225,6 +227,30 @@ double EngineFirstPictureMs(PlayerEngine& engine, const std::string& path) {
   return ms;
 }
 
+// A lesson switch: `from` plays until its first picture, then the time from
+// playing `to` (which stops and releases the player of `from` first) to its
+// first picture.
+double EngineSwitchPictureMs(PlayerEngine& engine, const std::string& from, const std::string& to) {
+  bool pictured = false;
+  engine.SetFrameSink([&](std::shared_ptr<const VideoFrame>) { pictured = true; });
+  const auto waitForPicture = [&](Clock::time_point start) {
+    while (!pictured && Clock::now() - start < std::chrono::seconds(10)) {
+      UiRuntime::ProcessPendingMessages();
+      std::this_thread::sleep_for(kPoll);
+    }
+  };
+  engine.PlayFile(from);
+  waitForPicture(Clock::now());
+  pictured = false;
+  const auto start = Clock::now();
+  engine.PlayFile(to);
+  waitForPicture(start);
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  engine.Stop();
+  engine.SetFrameSink(nullptr);
+  return ms;
+}
+
 double MinimalFirstPictureMs(const std::string& path) {
   const auto start = Clock::now();
   MinimalPlayer player(path);
@@ -289,6 +315,15 @@ int main(int argc, char** argv) {
   }
   std::printf("first picture: client %.1f ms, libVLC alone %.1f ms, ratio %.2f\n", Median(engineMs), Median(minimalMs),
               Median(engineMs) / Median(minimalMs));
+  // A lesson switch (next lesson, clarity change) against libVLC alone opening the same file.
+  const std::string otherClip = media + "long-2.mp4";
+  std::vector<double> switchMs, aloneMs;
+  for (int i = 0; i < kFirstPicturePlays; ++i) {
+    aloneMs.push_back(MinimalFirstPictureMs(clip));
+    switchMs.push_back(EngineSwitchPictureMs(engine, otherClip, clip));
+  }
+  std::printf("lesson switch to the first picture: client %.1f ms, libVLC alone %.1f ms, ratio %.2f\n",
+              Median(switchMs), Median(aloneMs), Median(switchMs) / Median(aloneMs));
 
   if (soakMinutes > 0) {
     const Resident idleBefore = ReadResident();

@@ -21,7 +21,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kBeat = std::chrono::milliseconds(20);
 constexpr auto kWatch = std::chrono::milliseconds(10);
-// A gap between beats longer than the beat itself and this is a stall.
+// A gap between beats longer than the beat itself and this is a stall
+// (ORVIK_STALL_MS changes it, for a benchmark that wants the shorter ones too).
 constexpr long long kStallMs = 100;
 
 std::atomic<long long> g_lastBeatNs{0};
@@ -40,7 +41,7 @@ std::string ActivityText() {
 
 class Monitor {
  public:
-  Monitor() {
+  explicit Monitor(long long stallMs) : stallMs_(stallMs) {
     g_lastBeatNs = NowNs();
     timer_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&timer_, &QTimer::timeout, [] { g_lastBeatNs = NowNs(); });
@@ -64,7 +65,7 @@ class Monitor {
     while (!wake_.wait_for(lock, kWatch, [this] { return ending_; })) {
       const long long beat = g_lastBeatNs.load();
       const long long gapMs = (NowNs() - beat) / 1'000'000 - kBeat.count();
-      if (gapMs > kStallMs && stalledSince != beat) {
+      if (gapMs > stallMs_ && stalledSince != beat) {
         stalledSince = beat;  // the stall began after this beat: say what ran then
         during = ActivityText();
       } else if (stalledSince != 0 && beat != stalledSince) {
@@ -75,6 +76,7 @@ class Monitor {
     }
   }
 
+  const long long stallMs_;
   QTimer timer_;
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -89,7 +91,9 @@ std::unique_ptr<Monitor> g_monitor;  // UI thread
 void StartStallMonitor() {
   const char* wanted = std::getenv("ORVIK_STALL_MONITOR");
   if (wanted == nullptr || std::string_view(wanted) != "1") return;
-  if (!g_monitor) g_monitor = std::make_unique<Monitor>();
+  const char* stallMs = std::getenv("ORVIK_STALL_MS");
+  const long long threshold = stallMs != nullptr && std::atoll(stallMs) > 0 ? std::atoll(stallMs) : kStallMs;
+  if (!g_monitor) g_monitor = std::make_unique<Monitor>(threshold);
 }
 
 void StopStallMonitor() { g_monitor.reset(); }

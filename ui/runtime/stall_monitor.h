@@ -5,6 +5,7 @@
 // 0x113") with the last window message that began before it. On when the
 // environment has ORVIK_STALL_MONITOR=1 (the end-to-end tests and the
 // benchmarks): the beat costs wake-ups an idle program should not pay.
+// ORVIK_STALL_MS=N logs the stalls longer than N ms instead.
 
 // UI thread: starts the beat and the watcher when the environment asks for
 // them. StopStallMonitor ends both; the runtime calls them.
