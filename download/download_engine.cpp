@@ -10,6 +10,7 @@
 #include "store/download_documents.h"
 #include "store/download_tasks.h"
 #include "store/json_read.h"
+#include "store/lesson_choice.h"
 #include "store/settings_keys.h"
 #include "ui/runtime/message_box.h"
 #include "ui/runtime/ui_runtime.h"
@@ -164,6 +165,8 @@ void DownloadEngine::RunStart(std::shared_ptr<Json::Value> task, std::uint64_t t
     courseid = CourseIdOf(*task);
     const auto pending = startTokens_.find(courseid);
     if (pending == startTokens_.end() || pending->second != token) return;
+    // A lesson without the default clarity's stream downloads the best one it has.
+    clarity = DownloadClarity(*task, clarity);
     url = ReadString(*task, DownloadUrlKey(clarity));
     path = ReadString(*task, "saveas");
   }

@@ -185,6 +185,18 @@ TEST_F(DownloadEngineTest, TheClaritySettingChoosesTheUrlAndIsRecorded) {
   }
 }
 
+TEST_F(DownloadEngineTest, ALessonWithoutTheDefaultClarityDownloadsTheBestItHas) {
+  SetClarity("1");
+  Json::Value lesson = Lesson("1");
+  lesson["url1"] = "";
+  AddDownloading(session_, lesson);
+  engine_.EnqueueTask(lesson, false);
+  Settle();
+  EXPECT_EQ(fake_.Urls().back(), "http://school/url0/1");
+  Report("1", kTransferFinished, 10, 10);
+  EXPECT_EQ(session_.downloadedDoc["7"]["40"]["1"]["clarity"], "0");
+}
+
 TEST_F(DownloadEngineTest, ProgressBeyond32BitsKeepsEveryDigit) {
   Queue("1", false);
   Settle();

@@ -19,6 +19,27 @@ TEST(ClarityUrlKey, PicksTheStreamOfTheClarityOrOfTheDefault) {
   for (const auto& c : cases) EXPECT_EQ(ClarityUrlKey(c.clarity, c.defaultClarity), c.key) << c.clarity;
 }
 
+TEST(DownloadClarity, TheDefaultWhenItsStreamIsThereElseTheBestThereIs) {
+  const struct {
+    const char* record;
+    const char* preferred;
+    const char* clarity;
+  } cases[] = {
+      {R"({"url0":"a","url1":"b","url2":"c"})", "2", "2"},
+      {R"({"url0":"a","url1":"","url2":"c"})", "1", "0"},  // no high definition: standard
+      {R"({"url2":"c"})", "1", "2"},
+      {R"({"url0":"a","url1":"b"})", "2", "1"},
+      {R"({"url1":7,"url2":"c"})", "1", "2"},  // a stream that is no text counts as none
+      {R"({})", "1", "1"},                     // nothing to download: the default stays
+      {R"({"url1":"b"})", "9", "9"},           // no clarity: left to the caller
+  };
+  for (const auto& c : cases) {
+    Json::Value record;
+    ASSERT_TRUE(ParseDocumentText(c.record, record)) << c.record;
+    EXPECT_EQ(DownloadClarity(record, c.preferred), c.clarity) << c.record << " " << c.preferred;
+  }
+}
+
 TEST(NeighbourLesson, WalksThePlaylistAndStopsAtItsEnds) {
   Json::Value playlist;
   ASSERT_TRUE(ParseDocumentText(
