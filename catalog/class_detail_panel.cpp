@@ -211,13 +211,16 @@ void ClassPanel1::RefreshLessonRow(const std::string& courseid, const std::strin
   const int state = LessonDownloadState(session, courseid, chapterid, classid);
   CContainerUI* row = entry->second.row;
   const bool unfinished = state >= kTaskPaused && state <= kTaskRunning;
-  const std::string_view shown = state == kTaskNone         ? "downloadBtn"
-                                 : state == kTaskDownloaded ? "downloadedBtn"
-                                 : unfinished               ? "progress0"
-                                                            : "";
-  // Only the part the state shows is made; parts made for an earlier state are hidden.
-  for (const char* name : {"downloadBtn", "downloadedBtn", "progress0"}) {
-    const bool show = name == shown;
+  // A lesson whose file is gone says so and offers its download again.
+  const auto shows = [state, unfinished](std::string_view part) {
+    if (part == "downloadBtn") return state == kTaskNone || state == kTaskLost;
+    if (part == "lostnote") return state == kTaskLost;
+    if (part == "downloadedBtn") return state == kTaskDownloaded;
+    return unfinished;  // "progress0"
+  };
+  // Only the parts the state shows are made; parts made for an earlier state are hidden.
+  for (const char* name : {"downloadBtn", "downloadedBtn", "progress0", "lostnote"}) {
+    const bool show = shows(name);
     CControlUI* part = show ? LessonStatePart(row, name) : row->FindSubControl(name);
     if (part) part->SetVisible(show);
   }

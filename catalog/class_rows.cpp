@@ -60,6 +60,8 @@ CControlUI* LessonStatePart(CContainerUI* row, const std::string& name) {
         row, {"downloadedBtn", "img/buttons/c_complete.png", "img/buttons/c_complete.png", "79", "30", "695,5,0,0"});
   } else if (name == "progress0") {
     part = AddDownloadProgress(row, "680,18,0,0");
+  } else if (name == "lostnote") {
+    part = AddFloatingNote(row, "lostnote", "文件已丢失", kRowTroubleColor, "590,10,0,0", "100");
   }
   if (part) part->SetVisible(false);
   return part;

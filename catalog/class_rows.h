@@ -19,6 +19,6 @@ CContainerUI* MakeChapterRow();
 // of thousands of lessons shows one of three on each row.
 CContainerUI* MakeLessonRow();
 // The lesson row's download-state control `name` ("downloadBtn",
-// "downloadedBtn" or "progress0"), made hidden when the row has none yet;
-// null for another name.
+// "downloadedBtn", "progress0" or "lostnote", which says "文件已丢失"), made
+// hidden when the row has none yet; null for another name.
 CControlUI* LessonStatePart(CContainerUI* row, const std::string& name);

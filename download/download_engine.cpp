@@ -5,14 +5,15 @@
 #include <mutex>
 #include <optional>
 
+#include "core/log.h"
 #include "download/transfer/target_file.h"
 #include "store/app_session.h"
 #include "store/download_documents.h"
 #include "store/download_tasks.h"
 #include "store/json_read.h"
 #include "store/lesson_choice.h"
+#include "store/lost_downloads.h"
 #include "store/settings_keys.h"
-#include "ui/runtime/message_box.h"
 #include "ui/runtime/ui_runtime.h"
 #include "ui/runtime/ui_thread.h"
 
@@ -33,6 +34,17 @@ TaskList::iterator FindTask(TaskList& tasks, const std::string& courseid) {
 void KeepSizes(Json::Value& task, const TransferReport& report) {
   task["currentsize"] = std::to_string(report.received);
   task["totalsize"] = std::to_string(report.total);
+}
+
+DownloadNote NoteOfFailure(TransferFailure failure) {
+  switch (failure) {
+    case TransferFailure::kDiskFull: return DownloadNote::kDiskFull;
+    case TransferFailure::kUnwritable: return DownloadNote::kUnwritable;
+    case TransferFailure::kNoVideo: return DownloadNote::kNoVideo;
+    case TransferFailure::kNetwork:
+    case TransferFailure::kNone: break;
+  }
+  return DownloadNote::kNetworkLost;
 }
 
 }  // namespace
@@ -72,6 +84,12 @@ void DownloadEngine::ShowOnUi(std::function<void(const DownloadViews&)> show) {
   PostToUi(UiGuard::Always(), [this, show = std::move(show)] { show(views_); });
 }
 
+void DownloadEngine::Refresh(const Json::Value& record) {
+  ShowOnUi([record](const DownloadViews& views) {
+    if (views.refreshLesson) views.refreshLesson(record);
+  });
+}
+
 void DownloadEngine::EnqueueTask(const Json::Value& record, bool respectLimit) {
   const std::string courseid = CourseIdOf(record);
   std::lock_guard lock(session_.taskLock);
@@ -79,6 +97,7 @@ void DownloadEngine::EnqueueTask(const Json::Value& record, bool respectLimit) {
       FindTask(session_.waitingTasks, courseid) != session_.waitingTasks.end()) {
     return;
   }
+  notes_.erase(courseid);
   auto task = std::make_shared<Json::Value>(record);
   if (respectLimit && static_cast<int>(session_.runningTasks.size()) >= session_.maxDownloadTasks) {
     session_.waitingTasks.push_back(task);
@@ -86,9 +105,7 @@ void DownloadEngine::EnqueueTask(const Json::Value& record, bool respectLimit) {
     StartTransferOf(task);
     session_.runningTasks.push_front(task);
   }
-  ShowOnUi([record](const DownloadViews& views) {
-    if (views.refreshLesson) views.refreshLesson(record);
-  });
+  Refresh(record);
 }
 
 void DownloadEngine::PauseTask(const Json::Value& record) {
@@ -101,11 +118,39 @@ void DownloadEngine::PauseTask(const Json::Value& record) {
     tasks->erase(it);
     listed = true;
   }
+  notes_.erase(courseid);
   if (!listed) return;
   StopTransfer(courseid);
-  ShowOnUi([record](const DownloadViews& views) {
-    if (views.refreshLesson) views.refreshLesson(record);
+  Refresh(record);
+}
+
+void DownloadEngine::GiveUp(const Json::Value& task, DownloadNote note) {
+  // Under taskLock. A copy: pausing drops the running list's record.
+  const Json::Value record = task;
+  PauseTask(record);
+  SetNote(record, note);
+  BalanceTasks();
+}
+
+void DownloadEngine::SetNote(const Json::Value& record, DownloadNote note) {
+  {
+    std::lock_guard lock(session_.taskLock);
+    notes_[CourseIdOf(record)] = note;
+  }
+  Refresh(record);
+}
+
+void DownloadEngine::CheckFinishedFiles() {
+  // One check at a time.
+  work_.Run("finished files", [this] {
+    for (const Json::Value& record : CheckDownloadedFiles(session_)) Refresh(record);
   });
+}
+
+DownloadNote DownloadEngine::NoteOf(const std::string& courseid) {
+  std::lock_guard lock(session_.taskLock);
+  const auto found = notes_.find(courseid);
+  return found == notes_.end() ? DownloadNote::kNone : found->second;
 }
 
 void DownloadEngine::BalanceTasks() {
@@ -139,6 +184,7 @@ void DownloadEngine::BalanceTasks() {
 void DownloadEngine::RemoveDownloading(const Json::Value& record) {
   std::lock_guard lock(session_.taskLock);
   StopTransfer(CourseIdOf(record));
+  notes_.erase(CourseIdOf(record));
   ::RemoveDownloading(session_, record);
 }
 
@@ -148,9 +194,7 @@ void DownloadEngine::StartTransferOf(const std::shared_ptr<Json::Value>& task) {
   const std::uint64_t token = ++lastToken_;
   startTokens_[courseid] = token;
   const HWND notifyWindow = notifyWindow_;
-  if (!StartWorkerThread([this, task, token, notifyWindow] { RunStart(task, token, notifyWindow); })) {
-    startTokens_.erase(courseid);
-  }
+  work_.Run(courseid, [this, task, token, notifyWindow] { RunStart(task, token, notifyWindow); });
 }
 
 void DownloadEngine::RunStart(std::shared_ptr<Json::Value> task, std::uint64_t token, HWND notifyWindow) {
@@ -171,12 +215,12 @@ void DownloadEngine::RunStart(std::shared_ptr<Json::Value> task, std::uint64_t t
     path = ReadString(*task, "saveas");
   }
   TransferHandle handle = 0;
+  DownloadNote failed = DownloadNote::kNoVideo;  // no web address to fetch, or no file to write
   try {
     handle = entries_.create(url, path, notifyWindow);
   } catch (const std::exception& error) {
-    PostMessageBox(error.what());
-  } catch (...) {
-    PostMessageBox("下载模块异常！");
+    Log(LogLevel::kError, "download", "lesson " + courseid + ": no transfer: " + error.what());
+    failed = DownloadNote::kFailed;
   }
   std::lock_guard lock(session_.taskLock);
   const auto pending = startTokens_.find(courseid);
@@ -189,8 +233,7 @@ void DownloadEngine::RunStart(std::shared_ptr<Json::Value> task, std::uint64_t t
   (*task)["clarity"] = clarity;
   if (handle == 0) {
     // Nothing to start: the lesson is paused and its slot goes to the next one.
-    PauseTask(*task);
-    BalanceTasks();
+    GiveUp(*task, failed);
     return;
   }
   transferHandles_[courseid] = handle;
@@ -204,32 +247,38 @@ void DownloadEngine::StopTransfer(const std::string& courseid) {
   if (it == transferHandles_.end()) return;
   TransferHandle handle = it->second;
   transferHandles_.erase(it);
-  if (handle != 0) entries_.destroy(&handle);
+  if (handle == 0) return;
+  // Its reports are not applied from here on: the engine no longer knows the handle.
+  work_.Run(courseid, [this, handle]() mutable { entries_.destroy(&handle); });
 }
 
 void DownloadEngine::StopAllTransfers() {
   std::lock_guard lock(session_.taskLock);
   startTokens_.clear();
-  for (auto& [courseid, handle] : transferHandles_) {
-    TransferHandle stopped = handle;
-    if (stopped != 0) entries_.destroy(&stopped);
+  while (!transferHandles_.empty()) {
+    const std::string courseid = transferHandles_.begin()->first;
+    StopTransfer(courseid);
   }
-  transferHandles_.clear();
 }
 
-void DownloadEngine::StopAndSaveDownloads() {
+void DownloadEngine::StopAndSaveDownloads(std::function<void()> then) {
   std::lock_guard lock(session_.taskLock);
+  std::vector<std::string> stopped;
+  for (const auto& [courseid, handle] : transferHandles_) stopped.push_back(courseid);
   StopAllTransfers();
-  if (session_.downloadingArr.isArray()) {
-    for (Json::Value& record : session_.downloadingArr) {
-      const std::optional<HeldBytes> held = ReadHeldBytes(ReadString(record, "saveas"));
-      if (!held) continue;
-      const TransferReport onDisk{held->origin.total, held->fromStart, 0};
-      KeepSizes(record, onDisk);
-      UpdateDownloadingSizes(session_, record, onDisk.received, onDisk.total);
+  // After the stops of every lesson: what is on disk then is what a later transfer continues.
+  work_.Run("", [this, snapshot = SnapshotDownloading(session_), stopped = std::move(stopped),
+                 then = std::move(then)]() mutable {
+    for (const std::string& courseid : stopped) work_.AwaitLesson(courseid);
+    if (snapshot.records.isArray()) {
+      for (Json::Value& record : snapshot.records) {
+        const std::optional<HeldBytes> held = ReadHeldBytes(ReadString(record, "saveas"));
+        if (held) KeepSnapshotSizes(snapshot, record, held->fromStart, held->origin.total);
+      }
     }
-  }
-  SaveDownloading(session_);
+    WriteDownloadingSnapshot(snapshot);
+    if (then) then();
+  });
 }
 
 void DownloadEngine::AbandonTasks() {
@@ -237,6 +286,7 @@ void DownloadEngine::AbandonTasks() {
   StopAllTransfers();
   session_.runningTasks.clear();
   session_.waitingTasks.clear();
+  notes_.clear();
 }
 
 std::shared_ptr<Json::Value> DownloadEngine::RunningTaskOf(TransferHandle handle, std::string& courseid) {
@@ -264,12 +314,12 @@ void DownloadEngine::OnDownloadProgress(WPARAM type, const TransferReport& repor
       if (views_.showProgress) views_.showProgress(*task, DownloadPercentOf(report.received, report.total));
       break;
     }
+    case kTransferStartedOver: SetNote(*task, DownloadNote::kStartingOver); break;
     case kTransferFinished: {
       // A lesson video of no bytes is no video (the school answered with an
       // empty body): the lesson stays unfinished, paused as after a failure.
       if (report.received <= 0) {
-        PauseTask(*task);
-        BalanceTasks();
+        GiveUp(*task, DownloadNote::kNoVideo);
         break;
       }
       KeepSizes(*task, report);
@@ -283,24 +333,19 @@ void DownloadEngine::OnDownloadProgress(WPARAM type, const TransferReport& repor
       BalanceTasks();
       break;
     }
-    case kTransferFailed:
-      PauseTask(*task);
-      BalanceTasks();
-      break;
+    case kTransferFailed: GiveUp(*task, NoteOfFailure(report.failure)); break;
     default: break;
   }
 }
 
 void DownloadEngine::DeleteLessonFiles(const std::string& courseid) {
-  std::string path;
-  {
-    std::lock_guard lock(session_.taskLock);
-    StopTransfer(courseid);
-    // The files are named by the lesson id; anything else names no file of ours.
-    if (!IsPositiveDecimalInt(courseid) || session_.userFolder.empty()) return;
-    path = session_.userFolder + courseid;
-  }
-  for (const char* suffix : {"", kOriginSuffix, kRangesSuffix}) std::remove((path + suffix).c_str());
+  std::lock_guard lock(session_.taskLock);
+  StopTransfer(courseid);
+  // The files are named by the lesson id; anything else names no file of ours.
+  if (!IsPositiveDecimalInt(courseid) || session_.userFolder.empty()) return;
+  work_.Run(courseid, [path = session_.userFolder + courseid] {
+    for (const char* suffix : {"", kOriginSuffix, kRangesSuffix}) std::remove((path + suffix).c_str());
+  });
 }
 
 size_t DownloadEngine::TransferCount() {

@@ -8,10 +8,12 @@
 // lesson's files.
 //
 // Threads: the UI thread (the pages, the reports) and the download request
-// workers call it. Every change of the task lists happens under taskLock;
-// the component never waits for the UI thread, so it is called under the
-// lock too. What the pages show is handed to the UI thread (DownloadViews),
-// never done by a worker.
+// workers call it. Every change of the task lists happens under taskLock.
+// What waits for a transfer's threads or the disk (making, starting and
+// stopping a transfer, deleting files, the save on the way out) runs on the
+// engine's workers (download/lesson_work.h), in order per lesson, so the
+// UI thread never waits for it. What the pages show is handed to the UI
+// thread (DownloadViews), never done by a worker.
 
 #include <atomic>
 #include <cstdint>
@@ -21,6 +23,7 @@
 
 #include <json/value.h>
 
+#include "download/lesson_work.h"
 #include "download/transfer/transfer.h"
 
 class AppSession;
@@ -35,6 +38,18 @@ struct DownloadViews {
   std::function<void(const Json::Value& record, int percent)> showProgress;
   // The lesson is finished: its rows show it downloaded.
   std::function<void(const Json::Value& record)> showFinished;
+};
+
+// What a lesson's row says beside its task's state: why its download
+// stopped, or that it starts again from the beginning.
+enum class DownloadNote {
+  kNone,
+  kNetworkLost,   // the server could not be reached or kept breaking off
+  kDiskFull,      // no space left for the file
+  kUnwritable,    // the file could not be made or written for another reason
+  kNoVideo,       // the lesson has no video to download, or the server has none
+  kFailed,        // the transfer could not be made
+  kStartingOver,  // the server's file changed: the bytes on disk were dropped
 };
 
 // The transfer component's entries, replaceable by tests.
@@ -68,8 +83,8 @@ class DownloadEngine {
   // when `respectLimit` and every slot is taken, at the end of the waiting
   // list. A lesson already running or waiting stays as it is.
   void EnqueueTask(const Json::Value& record, bool respectLimit);
-  // Takes the lesson out of both lists, stopping its transfer; it stays in
-  // the unfinished documents, so it is paused.
+  // Takes the lesson out of both lists, stopping its transfer, and forgets
+  // its note; it stays in the unfinished documents, so it is paused.
   void PauseTask(const Json::Value& record);
   // Demotes the oldest running tasks beyond maxDownloadTasks to the end of
   // the waiting list, then starts waiting tasks in order while slots are free.
@@ -77,16 +92,24 @@ class DownloadEngine {
   // Takes an unfinished lesson out of its documents and stops its transfer.
   void RemoveDownloading(const Json::Value& record);
 
-  // Stops the lesson's transfer, if it has one.
+  // Stops the lesson's transfer, if it has one (on a worker).
   void StopTransfer(const std::string& courseid);
-  // Stops every transfer; the lists stay as they are.
+  // Stops every transfer (on workers); the lists stay as they are.
   void StopAllTransfers();
-  // Every way out of a session (close, logout, a folder change): stops every
-  // transfer, keeps in the unfinished documents the sizes that are on disk
-  // now, and writes the unfinished pair. The lists stay as they are.
-  void StopAndSaveDownloads();
-  // Logout: stops every transfer and empties both lists.
+  // Every way out of a session (close, logout): stops every transfer and,
+  // on a worker once they stopped, writes the unfinished pair as it is now,
+  // with the sizes that are on disk then, into the folder of now; then runs
+  // `then` there. The lists stay as they are.
+  void StopAndSaveDownloads(std::function<void()> then = {});
+  // Logout: stops every transfer, empties both lists and forgets the notes.
   void AbandonTasks();
+
+  // Looks on a worker for the files of the finished lessons; the rows of a
+  // lesson whose file went missing, or came back, are refreshed.
+  void CheckFinishedFiles();
+
+  // What the lesson's row says beside its state. Any thread.
+  DownloadNote NoteOf(const std::string& courseid);
 
   // Applies one report of the component (UI thread): progress moves the
   // bars and keeps the sizes; a verified completion moves the lesson to the
@@ -95,19 +118,25 @@ class DownloadEngine {
   // of a transfer the engine no longer knows changes nothing.
   void OnDownloadProgress(WPARAM type, const TransferReport& report);
 
-  // Deletes the lesson's file and the component's side files beside it,
-  // after stopping its transfer.
+  // Deletes the lesson's file and the component's side files beside it, on
+  // a worker after its transfer stopped.
   void DeleteLessonFiles(const std::string& courseid);
 
   // How many transfers the component has now, and how many starts are on
   // their way (tests).
   size_t TransferCount();
   size_t PendingStarts();
+  // Waits until the workers asked so far are done (tests, the program's end).
+  void AwaitWork() { work_.AwaitAll(); }
 
  private:
   void StartTransferOf(const std::shared_ptr<Json::Value>& task);
   void RunStart(std::shared_ptr<Json::Value> task, std::uint64_t token, HWND notifyWindow);
+  // Pauses the task, frees its slot and notes why it stopped.
+  void GiveUp(const Json::Value& task, DownloadNote note);
+  void SetNote(const Json::Value& record, DownloadNote note);
   void ShowOnUi(std::function<void(const DownloadViews&)> show);
+  void Refresh(const Json::Value& record);
   std::shared_ptr<Json::Value> RunningTaskOf(TransferHandle handle, std::string& courseid);
 
   AppSession& session_;
@@ -120,4 +149,7 @@ class DownloadEngine {
   std::map<std::string, TransferHandle> transferHandles_;
   std::map<std::string, std::uint64_t> startTokens_;
   std::uint64_t lastToken_ = 0;
+  std::map<std::string, DownloadNote> notes_;  // under taskLock; kNone is never kept
+  // Last: destroyed first, it waits for the workers that use the rest.
+  LessonWork work_;
 };

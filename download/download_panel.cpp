@@ -15,6 +15,7 @@
 #include "ui/skin/controls.h"
 #include "window/lesson_rows.h"
 #include "window/messages.h"
+#include "window/row_parts.h"
 
 namespace {
 
@@ -44,6 +45,19 @@ bool HasLesson(const Json::Value& document, const Json::Value& record) {
 }
 
 int StateOf(const Json::Value& record) { return RecordDownloadState(AppSession::Instance(), record); }
+
+const char* NoteText(DownloadNote note) {
+  switch (note) {
+    case DownloadNote::kNetworkLost: return "网络中断，已暂停";
+    case DownloadNote::kDiskFull: return "磁盘空间不足";
+    case DownloadNote::kUnwritable: return "无法写入下载目录";
+    case DownloadNote::kNoVideo: return "没有可下载的视频";
+    case DownloadNote::kFailed: return "下载失败，请重试";
+    case DownloadNote::kStartingOver: return "服务器文件已改变，将重新下载";
+    case DownloadNote::kNone: break;
+  }
+  return "";
+}
 
 std::optional<Json::Value> RecordOfRow(const CControlUI* row) {
   if (row == nullptr) return std::nullopt;
@@ -88,6 +102,7 @@ void CDownloadPanel::ShowDownloadList(int tab) {
   }
   if (CControlUI* count = m_PaintManager.FindControl("checknum")) count->SetText(CountText(0));
   m_taskRowIndex.clear();
+  m_doneRowIndex.clear();
   m_classHeaderIndex.clear();
   m_chapterHeaderIndex.clear();
   CListUI* list = List();
@@ -124,6 +139,8 @@ CContainerUI* CDownloadPanel::MakeFinishedRow(const Json::Value& record) {
   CContainerUI* row = MakeDoneRow();
   SetLabel(row, "label0", ReadString(record, "coursename"));
   row->SetUserData(LessonRecordText(record));
+  if (StateOf(record) == kTaskLost) ShowFileLost(row, true);
+  m_doneRowIndex[ReadText(record, "courseid")] = row;
   return row;
 }
 
@@ -158,17 +175,42 @@ void CDownloadPanel::InsertLessonRow(Rows& rows, CContainerUI* row, const Json::
 
 void CDownloadPanel::RefreshTaskRow(const std::string& courseid, const std::string& chapterid,
                                     const std::string& classid) {
-  const auto entry = m_taskRowIndex.find(courseid);
-  if (entry == m_taskRowIndex.end()) return;
   AppSession& session = AppSession::Instance();
   const int state = LessonDownloadState(session, courseid, chapterid, classid);
+  if (m_tab == 0) {
+    const auto done = m_doneRowIndex.find(courseid);
+    if (done == m_doneRowIndex.end()) return;
+    if (state == kTaskDownloaded || state == kTaskLost) {
+      ShowFileLost(done->second, state == kTaskLost);
+      return;
+    }
+    // Downloaded again: the lesson is in the unfinished tab now.
+    if (HoldWhileDeleting([this, courseid, chapterid, classid] { RefreshTaskRow(courseid, chapterid, classid); })) {
+      return;
+    }
+    if (CListUI* list = List()) {
+      RemoveLessonRow(*list, done->second);
+      if (list->GetCount() == 0) list->Add(MakeEmptyRow());
+    }
+    return;
+  }
+  const auto entry = m_taskRowIndex.find(courseid);
+  if (entry == m_taskRowIndex.end()) return;
   CContainerUI* row = entry->second.row;
   CControlUI* stop = row->FindSubControl("stopbtn");
   CControlUI* start = row->FindSubControl("startbtn");
   if (stop) stop->SetVisible(false);
   if (start) start->SetVisible(false);
   const bool queued = state == kTaskWaiting || state == kTaskRunning;
-  SetLabel(row, "label1", state == kTaskWaiting ? "等待下载" : state == kTaskRunning ? "正在下载" : "暂停下载");
+  const DownloadNote note = m_engine.NoteOf(courseid);
+  if (auto* label = dynamic_cast<CLabelUI*>(row->FindSubControl("label1"))) {
+    label->SetText(note != DownloadNote::kNone ? NoteText(note)
+                   : state == kTaskWaiting     ? "等待下载"
+                   : state == kTaskRunning     ? "正在下载"
+                                               : "暂停下载");
+    const bool trouble = note != DownloadNote::kNone && note != DownloadNote::kStartingOver;
+    label->SetTextColor(trouble ? kRowTroubleColor : kTaskStateColor);
+  }
   if (CControlUI* shown = queued ? stop : start) shown->SetVisible(true);
   if (const std::optional<int> percent = DownloadPercent(session, courseid, chapterid, classid)) {
     ShowTaskProgress(courseid, *percent);
@@ -204,6 +246,7 @@ void CDownloadPanel::RemoveLessonRow(CListUI& list, CControlUI* row) {
   const int index = list.GetItemIndex(row);
   if (index < 0) return;
   std::erase_if(m_taskRowIndex, [row](const auto& entry) { return entry.second.row == row; });
+  std::erase_if(m_doneRowIndex, [row](const auto& entry) { return entry.second == row; });
   list.RemoveAt(index);
   RemoveEmptyHeadersAbove(list, index);
 }
@@ -232,6 +275,7 @@ void CDownloadPanel::RemoveEmptyHeadersAbove(CListUI& list, int index) {
 void CDownloadPanel::Clear() {
   if (HoldWhileDeleting([this] { Clear(); })) return;
   m_taskRowIndex.clear();
+  m_doneRowIndex.clear();
   m_classHeaderIndex.clear();
   m_chapterHeaderIndex.clear();
   if (CListUI* list = List()) list->RemoveAll();
@@ -274,7 +318,8 @@ void CDownloadPanel::Notify(TNotifyUI& msg) {
   const bool busy = session.downloadRequestBusy;
   if (name == kTabs[0].name || name == kTabs[1].name) {
     if (msg.pSender != m_currentTab) ShowDownloadList(name == kTabs[1].name ? 1 : 0);
-  } else if (name == "startbtn" || name == "stopbtn" || name == "delbtn" || name == "gobtn") {
+  } else if (name == "startbtn" || name == "stopbtn" || name == "delbtn" || name == "gobtn" ||
+             name == "redownloadbtn") {
     if (busy && name != "gobtn") return;
     OnRowButton(name, msg.pSender);
   } else if (name == "check0") {
@@ -314,7 +359,7 @@ void CDownloadPanel::OnRowButton(const std::string& name, CControlUI* sender) {
   if (!record) return;
   if (name == "gobtn") {
     ::SendMessage(::GetParent(GetHWND()), WM_PLAY_LESSON, reinterpret_cast<WPARAM>(&*record));
-  } else if (name == "startbtn") {
+  } else if (name == "startbtn" || name == "redownloadbtn") {
     RequestSingleDownload(*record, GetHWND(), ::GetParent(GetHWND()));
   } else if (name == "stopbtn") {
     m_engine.PauseTask(*record);

@@ -41,8 +41,10 @@ class CDownloadPanel : public ChildPanel {
   // Inserts the row of a finished lesson, with its class and chapter headers
   // when the list has none yet.
   void AddDownloadedRow(const Json::Value& record);
-  // Shows the task's state, its start or stop button and its progress in the
-  // lesson's row of the unfinished tab, if it has one.
+  // Shows the task's state (or why it stopped), its start or stop button and
+  // its progress in the lesson's row of the unfinished tab; in the finished
+  // tab, whether its file is lost, and the row goes when the lesson is no
+  // longer finished (downloaded again).
   void RefreshTaskRow(const std::string& courseid, const std::string& chapterid, const std::string& classid);
   // The task row's "progress0", if it has a row and the bar is visible.
   void ShowTaskProgress(const std::string& courseid, int percent);
@@ -102,6 +104,7 @@ class CDownloadPanel : public ChildPanel {
   CButtonUI* m_currentTab = nullptr;
   int m_tab = 0;
   std::map<std::string, TaskRowEntry> m_taskRowIndex;         // unfinished tab only
+  std::map<std::string, CContainerUI*> m_doneRowIndex;        // finished tab only: courseid
   std::map<std::string, CContainerUI*> m_classHeaderIndex;    // classid
   std::map<std::string, CContainerUI*> m_chapterHeaderIndex;  // chapterid
   bool m_deleting = false;                                    // a confirmation is open or its deletion runs

@@ -43,7 +43,7 @@ void PostConfirmation(HWND mainWindow, SessionTicket ticket) {
 }
 
 // Adds the lesson to the unfinished downloads and queues it, unless it is
-// waiting, running or downloaded already. Returns its state before, or
+// waiting, running or downloaded already (with its file). Returns its state before, or
 // nullopt when the session it was asked for has ended.
 std::optional<int> QueueLesson(const Json::Value& record, bool respectLimit, SessionTicket ticket) {
   AppSession& session = AppSession::Instance();
@@ -51,10 +51,15 @@ std::optional<int> QueueLesson(const Json::Value& record, bool respectLimit, Ses
   // Logout ends the session before it empties the documents under this lock.
   if (CurrentSessionTicket() != ticket) return std::nullopt;
   const int state = StateOf(record);
-  if (state == kTaskNone || state == kTaskPaused) {
-    AddDownloading(session, record);
-    DownloadEngine::Instance().EnqueueTask(record, respectLimit);
+  if (state != kTaskNone && state != kTaskPaused && state != kTaskLost) return state;
+  Json::Value task = record;
+  if (state == kTaskLost) {
+    // A finished lesson whose file is gone is downloaded again from the start.
+    RemoveDownloaded(session, record);
+    task["currentsize"] = "0";
   }
+  AddDownloading(session, task);
+  DownloadEngine::Instance().EnqueueTask(task, respectLimit);
   return state;
 }
 
@@ -84,7 +89,7 @@ void RunCheckedRequest(const Json::Value& records, HWND panel, HWND mainWindow, 
     if (!batch) batch.emplace(AppSession::Instance());
     const std::optional<int> before = QueueLesson(record, true, ticket);
     if (!before) return;
-    if (fromClassPage && *before == kTaskNone && !confirmPosted) {
+    if (fromClassPage && (*before == kTaskNone || *before == kTaskLost) && !confirmPosted) {
       PostConfirmation(mainWindow, ticket);
       confirmPosted = true;
     }
@@ -162,7 +167,7 @@ void RequestSingleDownload(const Json::Value& record, HWND parent, HWND mainWind
     const std::optional<int> before = QueueLesson(record, false, ticket);
     if (!before) return;
     DownloadEngine::Instance().BalanceTasks();
-    if (*before == kTaskNone) PostConfirmation(mainWindow, ticket);
+    if (*before == kTaskNone || *before == kTaskLost) PostConfirmation(mainWindow, ticket);
   });
 }
 

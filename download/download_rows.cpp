@@ -120,13 +120,8 @@ CContainerUI* MakeChapterHeader() {
 
 CContainerUI* MakeTaskRow() {
   CContainerUI* row = NewLessonRow();
-  CLabelUI* state = AddLabel(row, "label1", 0xFF999999, {0, 0, 0, 0});
-  state->SetText("暂停下载");
-  state->SetAttribute("font", "2");
-  state->SetFloat(true);
-  state->SetAttribute("pos", "674,6,0,0");
-  state->SetAttribute("width", "100");
-  state->SetAttribute("height", "20");
+  // Right-aligned above the progress bar: room for why a download stopped.
+  AddFloatingNote(row, "label1", "暂停下载", kTaskStateColor, "548,6,0,0", "226");
   AddDownloadProgress(row, "648,28,0,0");
   AddFloatingButton(row,
                     {"stopbtn", "img/buttons/d_stop_01.png", "img/buttons/d_stop_02.png", "16", "16", "792,12,0,0"});
@@ -144,6 +139,18 @@ CContainerUI* MakeDoneRow() {
       row, {"gobtn", "img/buttons/icon16_play_01.png", "img/buttons/icon16_play_02.png", "16", "16", "770,12,0,0"});
   AddFloatingButton(row, kDeleteButton);
   return row;
+}
+
+void ShowFileLost(CContainerUI* doneRow, bool lost) {
+  if (CControlUI* play = doneRow->FindSubControl("gobtn")) play->SetVisible(!lost);
+  CControlUI* note = doneRow->FindSubControl("lostnote");
+  CControlUI* again = doneRow->FindSubControl("redownloadbtn");
+  if (lost && note == nullptr) {
+    note = AddFloatingNote(doneRow, "lostnote", "文件已丢失", kRowTroubleColor, "590,10,0,0", "100");
+    again = AddTextButton(doneRow, "redownloadbtn", "重新下载", "700,10,0,0", "64");
+  }
+  if (note) note->SetVisible(lost);
+  if (again) again->SetVisible(lost);
 }
 
 CContainerUI* MakeEmptyRow() {

@@ -19,13 +19,20 @@
 CContainerUI* MakeClassHeader();
 // A chapter: "checkchapter" checks its lessons, "label0" its name.
 CContainerUI* MakeChapterHeader();
+// The colour of an unfinished lesson's state ("label1") when it tells of no
+// trouble.
+inline constexpr DWORD kTaskStateColor = 0xFF999999;
+
 // An unfinished lesson: "check0", "label0" its title, "label1" the task's
-// state, "progress0", and "stopbtn" or "startbtn" (one shown at a time, in
+// state or why it stopped, "progress0", and "stopbtn" or "startbtn" (one shown at a time, in
 // one place) and "delbtn".
 CContainerUI* MakeTaskRow();
 // A finished lesson: "check0", "label0" its title, "gobtn" plays it,
 // "delbtn".
 CContainerUI* MakeDoneRow();
+// Shows on a finished lesson's row whether its file is gone: "文件已丢失"
+// and "redownloadbtn" (made when first needed) instead of "gobtn".
+void ShowFileLost(CContainerUI* doneRow, bool lost);
 // The list has no download: points the student to "我的课程".
 CContainerUI* MakeEmptyRow();
 

@@ -26,6 +26,7 @@
 #include "store/lesson_record.h"
 #include "store/settings_keys.h"
 #include "store/user_data.h"
+#include "ui/runtime/ui_thread.h"
 #include "ui/skin/controls.h"
 #include "window/messages.h"
 
@@ -279,6 +280,8 @@ void CMainDlg::ShowPage(Page page) {
   }
   if (page == kClassList && m_classListPanel) m_classListPanel->BuildClassList();
   if (page == kDownloads && m_downloadPanel) m_downloadPanel->ShowDownloadList(0);
+  // A file removed by hand shows on its rows, in the pages that show downloads.
+  if (page == kDownloads) DownloadEngine::Instance().CheckFinishedFiles();
   if (page == kHistory && m_historyPanel) m_historyPanel->BuildHistoryList();
 }
 
@@ -288,6 +291,7 @@ void CMainDlg::OpenClass(const std::string& classId) {
   m_currentPage = kClassDetail;
   HideContentPanels();  // nothing shows until the class's answer is in
   m_classDetailPanel->OpenClass(classId);
+  DownloadEngine::Instance().CheckFinishedFiles();
 }
 
 void CMainDlg::ShowClassDetail() {
@@ -343,10 +347,14 @@ void CMainDlg::LogOut() {
 }
 
 void CMainDlg::QuitProgram() {
-  // The unfinished downloads continue from their files at the next start.
-  DownloadEngine::Instance().StopAndSaveDownloads();
+  if (m_quitting) return;
+  m_quitting = true;
   if (m_videoWnd) m_videoWnd->SavePositionNow();
-  EndProgram();
+  ::ShowWindow(GetHWND(), SW_HIDE);
+  // The unfinished downloads continue from their files at the next start.
+  DownloadEngine::Instance().StopAndSaveDownloads([] {
+    if (!PostToUi(UiGuard::Always(), [] { EndProgram(); })) EndProgram();
+  });
 }
 
 void CMainDlg::DownloadLesson(const Json::Value* record, LPARAM owner) {

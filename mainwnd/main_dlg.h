@@ -80,7 +80,9 @@ class CMainDlg : public SkinnedDialog {
   void ShowSizeButtons(bool maximised);
   void OpenUserMenu();
   void LogOut();
-  // Ends the program: the close button with no lesson open, and the system's close.
+  // Ends the program: the close button with no lesson open, and the system's
+  // close. The window goes at once; the program ends once the unfinished
+  // downloads are saved.
   void QuitProgram();
 
   CControlUI* m_maxButton = nullptr;
@@ -104,6 +106,7 @@ class CMainDlg : public SkinnedDialog {
   PagePanel* m_barBackdrop = nullptr;
   Page m_currentPage = kNoPage;
   bool m_isFullScreen = false;
+  bool m_quitting = false;
   RECT m_savedMainRect{};
   RECT m_savedVideoRect{};
   RECT m_savedBarRect{};

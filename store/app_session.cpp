@@ -18,6 +18,7 @@ void AppSession::EmptyUserDocuments() {
   for (Json::Value* document : {&downloadedDoc, &downloadedArr, &downloadingDoc, &downloadingArr, &historyDoc}) {
     *document = Json::Value();
   }
+  lostDownloads.clear();
   // Emptied documents are never due to be written over the files.
   downloadingWriteDue = false;
   playPositions.Close();

@@ -12,6 +12,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include <json/value.h>
@@ -59,6 +60,10 @@ class AppSession {
   Json::Value downloadingDoc;  // "downloading"
   Json::Value downloadingArr;  // "downloadingarr"
   Json::Value historyDoc;      // "history"
+  // The finished lessons (courseid) whose file was found gone from disk
+  // (store/lost_downloads.h). Any thread, under taskLock; emptied with the
+  // documents.
+  std::set<std::string> lostDownloads;
   // Where each lesson was left ("positions"); its own lock, never taskLock.
   PlayPositions playPositions;
   // Transfers that may run at once. Any thread, under taskLock.

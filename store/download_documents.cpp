@@ -76,6 +76,16 @@ void SavePair(AppSession& session, const Json::Value& tree, const char* treeFile
   WriteDocument(records, session.userFolder + recordsFile);
 }
 
+// The sizes in the lesson's leaf of an unfinished tree; nothing when it has none.
+void SetLeafSizes(Json::Value& tree, const LessonKeys& keys, std::int64_t current, std::int64_t total) {
+  Json::Value* chapters = FindObject(tree, keys.classid);
+  Json::Value* lessons = chapters != nullptr ? FindObject(*chapters, keys.chapterid) : nullptr;
+  Json::Value* leaf = lessons != nullptr ? FindObject(*lessons, keys.courseid) : nullptr;
+  if (leaf == nullptr) return;
+  (*leaf)["currentsize"] = std::to_string(current);
+  (*leaf)["totalsize"] = std::to_string(total);
+}
+
 // The unfinished pair after a change: written now, or when the batches end.
 void ChangedDownloading(AppSession& session) {
   if (session.downloadingWritesHeld > 0) {
@@ -102,6 +112,7 @@ void AddDownloaded(AppSession& session, const Json::Value& record) {
   std::lock_guard lock(session.taskLock);
   RemoveRecord(session.downloadedArr, keys.courseid);
   session.downloadedArr.append(record);
+  session.lostDownloads.erase(keys.courseid);
   SetLeaf(session.downloadedDoc, keys, record,
           {"url0", "url1", "url2", "clarity", "saveas", "classname", "chaptername", "coursename", "orders"});
   SaveDownloaded(session);
@@ -120,6 +131,7 @@ void RemoveDownloaded(AppSession& session, const Json::Value& record) {
   std::lock_guard lock(session.taskLock);
   RemoveLeaf(session.downloadedDoc, keys);
   RemoveRecord(session.downloadedArr, keys.courseid);
+  session.lostDownloads.erase(keys.courseid);
   SaveDownloaded(session);
 }
 
@@ -161,14 +173,25 @@ void SaveDownloaded(AppSession& session) {
 }
 
 void UpdateDownloadingSizes(AppSession& session, const Json::Value& record, std::int64_t current, std::int64_t total) {
-  const LessonKeys keys = KeysOf(record);
   std::lock_guard lock(session.taskLock);
-  Json::Value* chapters = FindObject(session.downloadingDoc, keys.classid);
-  Json::Value* lessons = chapters != nullptr ? FindObject(*chapters, keys.chapterid) : nullptr;
-  Json::Value* leaf = lessons != nullptr ? FindObject(*lessons, keys.courseid) : nullptr;
-  if (leaf == nullptr) return;
-  (*leaf)["currentsize"] = std::to_string(current);
-  (*leaf)["totalsize"] = std::to_string(total);
+  SetLeafSizes(session.downloadingDoc, KeysOf(record), current, total);
+}
+
+DownloadingSnapshot SnapshotDownloading(AppSession& session) {
+  std::lock_guard lock(session.taskLock);
+  return {session.userFolder, session.downloadingDoc, session.downloadingArr};
+}
+
+void KeepSnapshotSizes(DownloadingSnapshot& snapshot, Json::Value& record, std::int64_t current, std::int64_t total) {
+  record["currentsize"] = std::to_string(current);
+  record["totalsize"] = std::to_string(total);
+  SetLeafSizes(snapshot.tree, KeysOf(record), current, total);
+}
+
+void WriteDownloadingSnapshot(const DownloadingSnapshot& snapshot) {
+  if (snapshot.folder.empty()) return;
+  WriteDocument(snapshot.tree, snapshot.folder + "downloading");
+  WriteDocument(snapshot.records, snapshot.folder + "downloadingarr");
 }
 
 DownloadingWriteBatch::DownloadingWriteBatch(AppSession& session) : session_(session) {

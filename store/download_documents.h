@@ -15,6 +15,7 @@
 // caller may already hold it), and the folder is read under it.
 
 #include <cstdint>
+#include <string>
 
 #include <json/value.h>
 
@@ -66,3 +67,16 @@ class DownloadingWriteBatch {
 // Keeps the progress of an unfinished lesson in its leaf, in memory only (the
 // next write of the pair saves it); nothing when the lesson has no leaf.
 void UpdateDownloadingSizes(AppSession& session, const Json::Value& record, std::int64_t current, std::int64_t total);
+
+// The unfinished pair as it stands, with the folder it belongs to, so that a
+// worker can write it later, also after the logout emptied the documents.
+struct DownloadingSnapshot {
+  std::string folder;  // empty: nothing to write
+  Json::Value tree;
+  Json::Value records;
+};
+DownloadingSnapshot SnapshotDownloading(AppSession& session);
+// Keeps the sizes of the record's lesson in the snapshot's record and leaf.
+void KeepSnapshotSizes(DownloadingSnapshot& snapshot, Json::Value& record, std::int64_t current, std::int64_t total);
+// Writes the snapshot's pair into its folder, tree first. Any thread.
+void WriteDownloadingSnapshot(const DownloadingSnapshot& snapshot);

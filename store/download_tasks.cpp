@@ -58,7 +58,9 @@ int DownloadPercentOf(int64_t current, int64_t total) {
 int LessonDownloadState(AppSession& session, const std::string& courseid, const std::string& chapterid,
                         const std::string& classid) {
   std::lock_guard lock(session.taskLock);
-  if (FindLessonEntry(session.downloadedDoc, classid, chapterid, courseid) != nullptr) return kTaskDownloaded;
+  if (FindLessonEntry(session.downloadedDoc, classid, chapterid, courseid) != nullptr) {
+    return session.lostDownloads.contains(courseid) ? kTaskLost : kTaskDownloaded;
+  }
   if (HasTask(session.runningTasks, courseid)) return kTaskRunning;
   if (HasTask(session.waitingTasks, courseid)) return kTaskWaiting;
   if (FindLessonEntry(session.downloadingDoc, classid, chapterid, courseid) != nullptr) return kTaskPaused;

@@ -21,12 +21,14 @@ enum TaskState : int {
   kTaskWaiting = 2,     // queued behind the running transfers
   kTaskRunning = 3,     // being transferred
   kTaskDownloaded = 4,  // complete ("downloaded")
+  kTaskLost = 5,        // complete once, but its file is gone from disk
 };
 
 // The state of the lesson `courseid` of chapter `chapterid` of class
 // `classid`; the first that holds wins: downloaded when downloadedDoc has
-// classid -> chapterid -> courseid; running when a running task's courseid is
-// `courseid`; waiting when a waiting task's is; paused when downloadingDoc has
+// classid -> chapterid -> courseid (lost instead when lostDownloads holds
+// it); running when a running task's courseid is `courseid`; waiting when a
+// waiting task's is; paused when downloadingDoc has
 // classid -> chapterid -> courseid; none otherwise. An entry that is null
 // counts as missing; a task that is null, no object or without a courseid
 // text matches no lesson.

@@ -57,3 +57,34 @@ CProgressUI* AddDownloadProgress(CContainerUI* row, const char* pos) {
   row->Add(progress);
   return progress;
 }
+
+CLabelUI* AddFloatingNote(CContainerUI* row, const char* name, const char* text, DWORD textColor, const char* pos,
+                          const char* width) {
+  auto* note = new CLabelUI;
+  note->SetName(name);
+  note->SetText(text);
+  note->SetTextColor(textColor);
+  note->SetAttribute("font", "2");
+  note->SetAttribute("align", "right");
+  note->SetFloat(true);
+  note->SetAttribute("pos", pos);
+  note->SetAttribute("width", width);
+  note->SetAttribute("height", "20");
+  row->Add(note);
+  return note;
+}
+
+CButtonUI* AddTextButton(CContainerUI* row, const char* name, const char* text, const char* pos, const char* width) {
+  auto* button = new CButtonUI;
+  button->SetName(name);
+  button->SetText(text);
+  button->SetAttribute("font", "2");
+  button->SetAttribute("textcolor", "#FF7FAF41");
+  button->SetAttribute("hottextcolor", "#FFA6D46A");
+  button->SetFloat(true);
+  button->SetAttribute("pos", pos);
+  button->SetAttribute("width", width);
+  button->SetAttribute("height", "20");
+  row->Add(button);
+  return button;
+}

@@ -28,3 +28,14 @@ struct FloatingButton {
   const char* pos;
 };
 CButtonUI* AddFloatingButton(CContainerUI* row, const FloatingButton& button);
+
+// The colour of a note that tells of a trouble ("文件已丢失", why a download stopped).
+inline constexpr DWORD kRowTroubleColor = 0xFFE8A33D;
+
+// A note beside a lesson's download state: a label placed by "pos",
+// `width` pixels wide, its text right-aligned in font 2.
+CLabelUI* AddFloatingNote(CContainerUI* row, const char* name, const char* text, DWORD textColor, const char* pos,
+                          const char* width);
+// A button of text placed by "pos", in the program's green, lighter under
+// the mouse (font 2, 20 pixels high).
+CButtonUI* AddTextButton(CContainerUI* row, const char* name, const char* text, const char* pos, const char* width);

@@ -17,17 +17,19 @@ void ProgressReporter::Progress(std::int64_t total, std::int64_t received) {
   const auto now = std::chrono::steady_clock::now();
   if (now - lastProgress_ < kProgressInterval) return;
   lastProgress_ = now;
-  Post(kTransferProgress, total, received);
+  Post(kTransferProgress, {total, received, handle_});
 }
 
-void ProgressReporter::End(WPARAM outcome, std::int64_t total, std::int64_t received) {
-  Post(kTransferProgress, total, received);
-  Post(outcome, total, received);
+void ProgressReporter::StartedOver() { Post(kTransferStartedOver, {0, 0, handle_}); }
+
+void ProgressReporter::End(WPARAM outcome, std::int64_t total, std::int64_t received, TransferFailure failure) {
+  Post(kTransferProgress, {total, received, handle_});
+  Post(outcome, {total, received, handle_, failure});
 }
 
-void ProgressReporter::Post(WPARAM type, std::int64_t total, std::int64_t received) {
+void ProgressReporter::Post(WPARAM type, const TransferReport& report) {
   const UiGuard guard = UiGuard::ForWindow(window_).And(UiGuard([live = live_] { return live->load(); }));
-  PostToUi(guard, [window = window_, type, report = TransferReport{total, received, handle_}]() mutable {
+  PostToUi(guard, [window = window_, type, report]() mutable {
     SendMessage(window, WM_DOWNLOAD_PROGRESS, type, reinterpret_cast<LPARAM>(&report));
   });
 }

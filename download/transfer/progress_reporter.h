@@ -19,11 +19,14 @@ class ProgressReporter {
 
   // Sizes so far; dropped when the last report is less than a tenth of a second old.
   void Progress(std::int64_t total, std::int64_t received);
-  // The final sizes, then `outcome` (kTransferFinished or kTransferFailed).
-  void End(WPARAM outcome, std::int64_t total, std::int64_t received);
+  // The bytes on disk were dropped: the transfer starts from the first byte.
+  void StartedOver();
+  // The final sizes, then `outcome` (kTransferFinished, or kTransferFailed
+  // with its `failure`).
+  void End(WPARAM outcome, std::int64_t total, std::int64_t received, TransferFailure failure = TransferFailure::kNone);
 
  private:
-  void Post(WPARAM type, std::int64_t total, std::int64_t received);
+  void Post(WPARAM type, const TransferReport& report);
 
   TransferHandle handle_;
   HWND window_;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 
+#include "core/thread_role.h"
 #include "download/transfer/transfer_job.h"
 #include "net/web_address.h"
 
@@ -36,6 +37,7 @@ void StartTransfer(TransferHandle handle) {
 
 void DestroyTransfer(TransferHandle* handle) {
   if (!handle) return;
+  RefuseOnUiThread("DestroyTransfer");
   std::unique_ptr<TransferJob> job;
   {
     const std::lock_guard<std::mutex> hold(registryLock);

@@ -22,30 +22,46 @@
 
 using TransferHandle = std::uint32_t;  // 0: no transfer
 
+// Why a transfer gave up.
+enum class TransferFailure : std::uint8_t {
+  kNone,        // it did not
+  kNetwork,     // the server could not be reached or kept breaking off, after the retries
+  kDiskFull,    // no space left on the disk, or in the user's quota
+  kUnwritable,  // the file could not be made or written for another reason
+  kNoVideo,     // the server has no such file: it refused the request
+};
+
 // lParam of WM_DOWNLOAD_PROGRESS (window/messages.h), valid while the message
-// is handled. `total` is 0 until the server announced the size.
+// is handled. `total` is 0 until the server announced the size; `failure`
+// says why a kTransferFailed report gave up.
 struct TransferReport {
   std::int64_t total;
   std::int64_t received;
   TransferHandle handle;
+  TransferFailure failure = TransferFailure::kNone;
 };
 
 inline constexpr WPARAM kTransferProgress = 1;  // sizes so far
 inline constexpr WPARAM kTransferFinished = 2;  // the whole file is on disk, flushed and verified
+// The server's file is not the one the bytes on disk came from: they were
+// dropped and the transfer goes on from the first byte.
+inline constexpr WPARAM kTransferStartedOver = 4;
 inline constexpr WPARAM kTransferFailed =
     16;  // given up after the retries; the file and side files stay for a later resume
 
 // Any thread. A transfer of `url` (http or https only, else 0) into the file
 // `path` (UTF-8), reporting to `notifyWindow`: progress at most ten times a
 // second and once more with the final sizes, then exactly one
-// kTransferFinished or kTransferFailed. The last two arguments are always 1
+// kTransferFinished or kTransferFailed; kTransferStartedOver on the way
+// whenever the bytes on disk had to be dropped. The last two arguments are always 1
 // and 0; they are kept for the callers and not used.
 TransferHandle CreateTransfer(const std::string& url, const std::string& path, HWND notifyWindow, int unusedPriority,
                               int reservedFlags);
 // Any thread. Begins the transfer; a handle that is 0, unknown or already
 // started does nothing.
 void StartTransfer(TransferHandle handle);
-// Any thread, also while holding a lock that the UI thread takes: stops the
+// Any thread but the UI thread (it waits for the transfer's threads and the
+// disk), also while holding a lock that the UI thread takes: stops the
 // transfer and all its file writes before it returns, without waiting for the
 // UI thread, and sets *handle to 0. No report of the transfer is applied
 // after it returned (a report the UI thread is applying at that moment, when

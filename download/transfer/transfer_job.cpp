@@ -1,6 +1,7 @@
 #include "download/transfer/transfer_job.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "download/transfer/retry_pauses.h"
 
@@ -16,6 +17,11 @@ constexpr auto kSaveEvery = std::chrono::seconds(1);
 // kill loses at most about this much of what is on disk, and a stop, which
 // flushes them, never waits long.
 constexpr std::int64_t kMaxUnflushedBytes = 2 * kSaveEveryBytes;
+
+// What a failed file operation's `error` (an errno value) tells the student.
+TransferFailure FileFailure(int error) {
+  return error == ENOSPC || error == EDQUOT ? TransferFailure::kDiskFull : TransferFailure::kUnwritable;
+}
 
 }  // namespace
 
@@ -37,7 +43,7 @@ void TransferJob::Start() {
 
 void TransferJob::Run() {
   if (!file_.Open()) {
-    reporter_.End(kTransferFailed, 0, 0);
+    reporter_.End(kTransferFailed, 0, 0, FileFailure(errno));
     return;
   }
   if (const auto held = file_.FindHeldBytes(url_)) {
@@ -54,8 +60,11 @@ void TransferJob::Run() {
       reporter_.End(kTransferFinished, total_ < 0 ? written_ : total_, written_);
       break;
     }
-    if (outcome == Outcome::Refused || retry == kTransferRetries) {
-      reporter_.End(kTransferFailed, KnownTotal(), written_);
+    if (outcome == Outcome::FileFailed || outcome == Outcome::Refused || retry == kTransferRetries) {
+      const TransferFailure failure = outcome == Outcome::FileFailed ? fileFailure_
+                                      : outcome == Outcome::Refused  ? TransferFailure::kNoVideo
+                                                                     : TransferFailure::kNetwork;
+      reporter_.End(kTransferFailed, KnownTotal(), written_, failure);
       break;
     }
     if (!fetcher_.Pause(pause)) break;
@@ -82,6 +91,7 @@ TransferJob::Outcome TransferJob::Attempt() {
     SaveProgress();
     return Outcome::Stopped;
   }
+  if (fileFailure_ != TransferFailure::kNone) return Outcome::FileFailed;
   if (refused_) return Outcome::Refused;
   flush_->Settle();
   if (end == FetchEnd::Whole && (total_ < 0 || written_ == total_) && file_.Complete(written_)) {
@@ -97,7 +107,13 @@ bool TransferJob::TakeHead(const AnswerHead& head, std::int64_t offset) {
     case AnswerKind::WholeFile: {
       const TransferOrigin origin = OriginOf(head, url_);
       flush_->Settle();
-      if (!file_.StartOver(origin)) return false;
+      if (!file_.StartOver(origin)) {
+        fileFailure_ = FileFailure(errno);
+        return false;
+      }
+      // Bytes kept from another file of the server are gone; a server that
+      // only ignored the range sends the same file again and says nothing new.
+      if (written_ > 0 && origin_ && origin != *origin_) reporter_.StartedOver();
       origin_.reset();
       if (origin.total >= 0) origin_ = origin;
       total_ = origin.total;
@@ -107,6 +123,7 @@ bool TransferJob::TakeHead(const AnswerHead& head, std::int64_t offset) {
     case AnswerKind::Refused: refused_ = true; return false;
     case AnswerKind::Mismatch:
       // The next attempt asks for the whole file, which starts the bytes on disk over.
+      if (written_ > 0) reporter_.StartedOver();
       origin_.reset();
       total_ = -1;
       written_ = saveAsked_ = 0;
@@ -119,7 +136,10 @@ bool TransferJob::TakeHead(const AnswerHead& head, std::int64_t offset) {
 bool TransferJob::TakeBody(std::string_view bytes) {
   const auto size = static_cast<std::int64_t>(bytes.size());
   if (total_ >= 0 && written_ + size > total_) return false;  // more than the server announced
-  if (!file_.Write(bytes.data(), bytes.size(), written_)) return false;
+  if (!file_.Write(bytes.data(), bytes.size(), written_)) {
+    fileFailure_ = FileFailure(errno);
+    return false;
+  }
   written_ += size;
   reporter_.Progress(KnownTotal(), written_);
   SaveProgressSoon();

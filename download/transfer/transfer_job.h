@@ -31,7 +31,7 @@ class TransferJob {
   void Start();
 
  private:
-  enum class Outcome { Complete, Broken, Refused, Stopped };
+  enum class Outcome { Complete, Broken, Refused, FileFailed, Stopped };
 
   // The job's thread, from here on.
   void Run();
@@ -58,4 +58,5 @@ class TransferJob {
   std::chrono::steady_clock::time_point lastSave_;
   std::optional<BackgroundFlush> flush_;  // while the thread runs
   bool refused_ = false;
+  TransferFailure fileFailure_ = TransferFailure::kNone;  // of the file's last failed write
 };

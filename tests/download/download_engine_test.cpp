@@ -3,6 +3,7 @@
 // was overtaken never leaves a transfer behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +34,10 @@ class DownloadEngineTest : public ::testing::Test {
          [this](const Json::Value& record, int percent) { progress_[record["courseid"].asString()] = percent; },
          [this](const Json::Value& record) { finished_.push_back(record["courseid"].asString()); }});
   }
-  void TearDown() override { UiRuntime::ProcessPendingMessages(); }
+  void TearDown() override {
+    fake_.Hold(false);  // a failed test leaves no start waiting for ever
+    UiRuntime::ProcessPendingMessages();
+  }
 
   std::string Dir() const { return folder_.path().string() + "/"; }
   void SetClarity(const std::string& clarity) {
@@ -80,8 +84,9 @@ class DownloadEngineTest : public ::testing::Test {
     for (const auto& task : session_.waitingTasks) ids += (*task)["courseid"].asString();
     return ids;
   }
-  void Report(const std::string& courseid, WPARAM type, std::int64_t received, std::int64_t total) {
-    const TransferReport report{total, received, fake_.HandleOf(Dir() + courseid)};
+  void Report(const std::string& courseid, WPARAM type, std::int64_t received, std::int64_t total,
+              TransferFailure failure = TransferFailure::kNone) {
+    const TransferReport report{total, received, fake_.HandleOf(Dir() + courseid), failure};
     ASSERT_NE(report.handle, 0u) << courseid << " has no transfer";
     engine_.OnDownloadProgress(type, report);
   }
@@ -146,6 +151,7 @@ TEST_F(DownloadEngineTest, TheLimitMovesUpAndDownAtTheNextBalance) {
 
   session_.maxDownloadTasks = 1;
   engine_.BalanceTasks();
+  engine_.AwaitWork();
   // The three started earliest wait again, each without its transfer.
   EXPECT_EQ(States({"1", "2", "3", "4"}), "2223");
   ASSERT_EQ(fake_.Live().size(), 1u);
@@ -218,6 +224,7 @@ TEST_F(DownloadEngineTest, AReportOfAStoppedTransferChangesNothing) {
   engine_.OnDownloadProgress(kTransferFinished, late);
   EXPECT_EQ(State("1"), kTaskPaused);
   EXPECT_TRUE(finished_.empty());
+  engine_.AwaitWork();
   EXPECT_TRUE(fake_.Live().empty());
 }
 
@@ -246,10 +253,9 @@ TEST_F(DownloadEngineTest, AStartOvertakenByAPauseLeavesNoTransfer) {
   ASSERT_TRUE(PumpUntil([&] { return fake_.Waiting() == 1; }));
   engine_.PauseTask(Lesson("1"));
   Queue("1", false);  // started again while the first start is still making its transfer
-  ASSERT_TRUE(PumpUntil([&] { return fake_.Waiting() == 2; }));
   fake_.Hold(false);
   Settle();
-  // Both starts made a transfer; the overtaken one destroyed its own.
+  // Both starts made a transfer, one after the other; the overtaken one destroyed its own.
   ASSERT_TRUE(PumpUntil([&] { return fake_.Created() == 2 && fake_.Live().size() == 1; }));
   EXPECT_EQ(fake_.Started(), 1u);
   EXPECT_EQ(engine_.TransferCount(), 1u);
@@ -272,6 +278,7 @@ TEST_F(DownloadEngineTest, DeletingALessonRemovesItsFileAndSideFiles) {
     std::ofstream(folder_.File("52" + std::string(suffix))) << "x";
   std::ofstream(folder_.File("keep")) << "x";
   engine_.DeleteLessonFiles("52");
+  engine_.AwaitWork();
   EXPECT_TRUE(fake_.Live().empty()) << "the transfer stops before its file goes";
   for (const char* suffix : {"", ".dl.cfg", ".dl.ranges"}) {
     EXPECT_FALSE(std::filesystem::exists(folder_.File("52" + std::string(suffix)))) << suffix;
@@ -279,6 +286,7 @@ TEST_F(DownloadEngineTest, DeletingALessonRemovesItsFileAndSideFiles) {
   // Missing files are no error; a lesson id that is no number names no file.
   engine_.DeleteLessonFiles("52");
   engine_.DeleteLessonFiles("../keep");
+  engine_.AwaitWork();
   EXPECT_TRUE(std::filesystem::exists(folder_.File("keep")));
 }
 
@@ -292,6 +300,7 @@ TEST_F(DownloadEngineTest, SavingOnTheWayOutKeepsTheSizesOnDisk) {
   std::ofstream(folder_.File("1.dl.cfg")) << FormatOrigin({"http://school/url1/1", "\"e\"", "", 1000});
   std::ofstream(folder_.File("1.dl.ranges")) << FormatRangesRecord({2, {{0, 600}}});
   engine_.StopAndSaveDownloads();
+  engine_.AwaitWork();
   EXPECT_TRUE(fake_.Live().empty());
   Json::Value saved;
   ReadDocument(folder_.File("downloading"), saved);
@@ -299,6 +308,59 @@ TEST_F(DownloadEngineTest, SavingOnTheWayOutKeepsTheSizesOnDisk) {
   EXPECT_EQ(saved["7"]["40"]["1"]["totalsize"], "1000");
   // A lesson without side files keeps what it had.
   EXPECT_EQ(saved["7"]["40"]["2"]["currentsize"], "0");
+}
+
+TEST_F(DownloadEngineTest, AStoppedDownloadSaysWhyUntilItIsStartedAgain) {
+  struct Case {
+    TransferFailure failure;
+    DownloadNote note;
+  };
+  for (const Case& c : {Case{TransferFailure::kNetwork, DownloadNote::kNetworkLost},
+                        Case{TransferFailure::kDiskFull, DownloadNote::kDiskFull},
+                        Case{TransferFailure::kUnwritable, DownloadNote::kUnwritable},
+                        Case{TransferFailure::kNoVideo, DownloadNote::kNoVideo}}) {
+    Queue("1", false);
+    Queue("2", true);
+    Settle();
+    refreshed_.clear();
+    Report("1", kTransferFailed, 10, 100, c.failure);
+    Settle();
+    EXPECT_EQ(States({"1", "2"}), "13") << "the slot goes to the waiting lesson";
+    EXPECT_EQ(engine_.NoteOf("1"), c.note);
+    EXPECT_NE(std::find(refreshed_.begin(), refreshed_.end(), "1"), refreshed_.end()) << "the row shows the note";
+    engine_.EnqueueTask(Lesson("1"), true);
+    EXPECT_EQ(engine_.NoteOf("1"), DownloadNote::kNone) << "started again, the note goes";
+    engine_.AbandonTasks();
+  }
+}
+
+TEST_F(DownloadEngineTest, ADownloadWithNothingToFetchSaysThereIsNoVideo) {
+  // A school answer of no bytes, and a lesson without an address to fetch.
+  Queue("1", false);
+  Settle();
+  Report("1", kTransferFinished, 0, 0);
+  EXPECT_EQ(State("1"), kTaskPaused);
+  EXPECT_EQ(engine_.NoteOf("1"), DownloadNote::kNoVideo);
+
+  Json::Value lesson = Lesson("2");
+  lesson["url1"] = "http://school/fail";
+  AddDownloading(session_, lesson);
+  engine_.EnqueueTask(lesson, false);
+  Settle();
+  EXPECT_EQ(State("2"), kTaskPaused);
+  EXPECT_EQ(engine_.NoteOf("2"), DownloadNote::kNoVideo);
+}
+
+TEST_F(DownloadEngineTest, ADownloadThatStartsOverSaysSoUntilItEnds) {
+  Queue("1", false);
+  Settle();
+  Report("1", kTransferStartedOver, 0, 0);
+  EXPECT_EQ(State("1"), kTaskRunning);
+  EXPECT_EQ(engine_.NoteOf("1"), DownloadNote::kStartingOver);
+  Report("1", kTransferProgress, 10, 100);
+  EXPECT_EQ(engine_.NoteOf("1"), DownloadNote::kStartingOver);
+  Report("1", kTransferFinished, 100, 100);
+  EXPECT_EQ(engine_.NoteOf("1"), DownloadNote::kNone);
 }
 
 }  // namespace

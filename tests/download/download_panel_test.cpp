@@ -138,7 +138,9 @@ class DownloadPanelTest : public PageTest<TestedDownloadPanel> {
   void PutFiles(const Json::Value& record) const {
     for (const char* suffix : {"", ".dl.cfg", ".dl.ranges"}) std::ofstream(record["saveas"].asString() + suffix) << "x";
   }
+  // The lesson's files once the deletions asked so far are done.
   int FilesOf(const Json::Value& record) const {
+    Engine().AwaitWork();
     int files = 0;
     for (const char* suffix : {"", ".dl.cfg", ".dl.ranges"}) {
       files += std::filesystem::exists(record["saveas"].asString() + suffix);

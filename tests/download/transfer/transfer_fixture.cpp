@@ -57,7 +57,7 @@ ReportWindow::~ReportWindow() { DestroyWindow(GetHWND()); }
 std::vector<WPARAM> ReportWindow::Outcomes() const {
   std::vector<WPARAM> outcomes;
   for (const Entry& entry : entries_) {
-    if (entry.type != kTransferProgress) outcomes.push_back(entry.type);
+    if (entry.type == kTransferFinished || entry.type == kTransferFailed) outcomes.push_back(entry.type);
   }
   return outcomes;
 }

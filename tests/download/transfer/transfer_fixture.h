@@ -4,6 +4,7 @@
 // with other files; a window that records the reports it receives; waits
 // that serve the UI thread's queue.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -54,6 +55,17 @@ class ReportWindow : public CWindowWnd {
   std::vector<WPARAM> Outcomes() const;
   // The bytes received by the newest report, 0 before any.
   std::int64_t Received() const;
+  // Whether a report of `type` came.
+  bool Got(WPARAM type) const {
+    return std::any_of(entries_.begin(), entries_.end(), [type](const Entry& entry) { return entry.type == type; });
+  }
+  // Why the transfer gave up: the failure of its kTransferFailed report.
+  TransferFailure Failure() const {
+    for (const Entry& entry : entries_) {
+      if (entry.type == kTransferFailed) return entry.report.failure;
+    }
+    return TransferFailure::kNone;
+  }
 
  protected:
   const char* GetWindowClassName() const override { return "ReportWindow"; }

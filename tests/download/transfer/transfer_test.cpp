@@ -141,6 +141,8 @@ TEST_F(TransferTest, ContinuesFromTheBytesOnDiskOnlyWhenTheyStillMatch) {
 
     ReportWindow window;
     EXPECT_EQ(RunTransfer(server_.Url(name), Target(), window), kTransferFinished);
+    // Only a changed file is news for the student; bytes that were merely not continued are not.
+    EXPECT_EQ(window.Got(kTransferStartedOver), c.change == Change::FileChanged);
     EXPECT_TRUE(ReadBytes(Target()) == expected);
     EXPECT_FALSE(HasSideFiles());
     server_.faults().Set({});
@@ -162,6 +164,7 @@ TEST_F(TransferTest, GivesUpOnAStalledServerAfterTheRetriesAndKeepsWhatItHas) {
   server_.faults().Set({.path = "/media/", .stallAfter = 64 * 1024});
   ReportWindow window;
   EXPECT_EQ(RunTransfer(server_.Url("a.mp4"), Target(), window), kTransferFailed);
+  EXPECT_EQ(window.Failure(), TransferFailure::kNetwork);
   EXPECT_EQ(server_.RequestsFor("a.mp4"), 1 + kTransferRetries);
   EXPECT_EQ(window.Outcomes().size(), 1u);
   // Each attempt continued where the one before stalled.
@@ -174,9 +177,27 @@ TEST_F(TransferTest, GivesUpOnAStalledServerAfterTheRetriesAndKeepsWhatItHas) {
 TEST_F(TransferTest, FailsAtOnceOnAClientError) {
   ReportWindow window;
   EXPECT_EQ(RunTransfer(server_.Url("missing.mp4"), Target(), window), kTransferFailed);
+  EXPECT_EQ(window.Failure(), TransferFailure::kNoVideo);
   EXPECT_EQ(server_.RequestsFor("missing.mp4"), 1);
   EXPECT_EQ(ReadBytes(Target()), "");  // the error page is not the lesson
   EXPECT_EQ(window.Outcomes().size(), 1u);
+}
+
+TEST_F(TransferTest, FailsAtOnceWhenItsFileCannotBeWritten) {
+  const struct {
+    const char* name;
+    std::string path;
+  } cases[] = {
+      {"a folder that is gone", folder_.File("gone/课程 1.mp4")},
+      {"a folder where the file should be", folder_.path().string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ReportWindow window;
+    EXPECT_EQ(RunTransfer(server_.Url("a.mp4"), c.path, window), kTransferFailed);
+    EXPECT_EQ(window.Failure(), TransferFailure::kUnwritable);
+    EXPECT_EQ(server_.RequestsFor("a.mp4"), 0) << "nothing is fetched for a file that cannot be kept";
+  }
 }
 
 TEST_F(TransferTest, RefusesAnythingButHttpAndHttps) {

@@ -1,0 +1,16 @@
+#pragma once
+// Finished downloads whose file is gone from disk (deleted by hand, a folder
+// moved): their rows say so and offer to download the lesson again, instead
+// of a play that finds nothing.
+
+#include <vector>
+
+#include <json/value.h>
+
+class AppSession;
+
+// Looks for the file ("saveas") of every finished lesson and records in
+// lostDownloads which are missing; a file that is back is no longer lost.
+// Returns the records of the lessons whose finding changed. The disk is read
+// without taskLock held. Waits for the disk: never on the UI thread.
+std::vector<Json::Value> CheckDownloadedFiles(AppSession& session);
