@@ -31,6 +31,14 @@ bool Matches(const VlcError& error, const char* module, const char* format) {
   return module != nullptr && std::strcmp(error.module, module) == 0 && std::strcmp(error.format, format) == 0;
 }
 
+// Errors of libVLC's own probing on every play of a stream, whatever the
+// stream: libvlc_media_new_callbacks makes an "imem://" media, and two
+// inputs answer to that name. The one for elementary streams from memory,
+// which wants callbacks of another kind, declines first as a demux and then
+// as an access with this error; the stream input that reads the media
+// follows. A callback media leaves no way to name the input it wants.
+constexpr VlcError kProbing[] = {{"imem", "Invalid get/release function pointers"}};
+
 // What libVLC logs of a video output the engine refused, in this order: the
 // memory display, the output and the decoder that asked for it.
 constexpr VlcError kRefusedOutput[] = {{"vmem", "video format setup failure (no pictures)"},
@@ -40,9 +48,12 @@ constexpr VlcError kRefusedOutput[] = {{"vmem", "video format setup failure (no 
 // Refused video outputs whose last error libVLC has not logged yet.
 std::atomic<int> refusedOutputs{0};
 
-// Whether an error of libVLC is the expected outcome of a refused output,
-// rather than a failure.
+// Whether an error of libVLC is the expected outcome of the probing above or
+// of a refused output, rather than a failure.
 bool Expected(const char* module, const char* format) {
+  for (const VlcError& error : kProbing) {
+    if (Matches(error, module, format)) return true;
+  }
   int pending = refusedOutputs.load();
   if (pending == 0) return false;
   if (Matches(kRefusedOutput[0], module, format) || Matches(kRefusedOutput[1], module, format)) return true;
