@@ -32,6 +32,21 @@ constexpr size_t kPooledFrames = 3;
 // spare, and keep the memory of a player the same on every machine.
 constexpr char kDecoderThreads[] = ":avcodec-threads=2";
 
+// The chromas of pictures that stay in a hardware decoder's memory (VA-API
+// and VDPAU). libVLC's decoder offers each of them to the video output
+// before it decodes in software, whatever its options say; the pictures are
+// wanted in memory, where nothing here turns such surfaces, and libVLC would
+// search its converters for a way at length, logging every step that fails.
+// Refused at once, the decoder goes on in software.
+constexpr const char* kHardwareSurfaces[] = {"VAOP", "VAO0", "VDV0", "VDV2", "VDV4"};
+
+bool IsHardwareSurface(const char* chroma) {
+  for (const char* surface : kHardwareSurfaces) {
+    if (std::memcmp(chroma, surface, 4) == 0) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int PositionToThousandths(float position) { return static_cast<int>(position * 1000.0f); }
@@ -97,9 +112,13 @@ struct PlayerEngine::Player {
 
   // The video output's thread, for each of the callbacks below. The
   // pictures are asked for in the video's own size: the size libVLC offers
-  // here is the decoder's, padded to whole blocks.
+  // here is the decoder's, padded to whole blocks. Any chroma other than a
+  // hardware decoder's surfaces converts straight to RV32.
   static unsigned Format(void** opaque, char* chroma, unsigned* width, unsigned* height, unsigned* pitches,
                          unsigned* lines) {
+    const bool refused = IsHardwareSurface(chroma);
+    NoteVideoOutputAnswer(refused);
+    if (refused) return 0;
     auto* self = static_cast<Player*>(*opaque);
     unsigned w = 0;
     unsigned h = 0;

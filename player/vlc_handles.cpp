@@ -2,9 +2,12 @@
 
 #include <malloc.h>
 
+#include <atomic>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #include "core/log.h"
 
@@ -17,15 +20,63 @@ namespace {
 // thread, the bound holds for all threads made later.
 constexpr int kMallocArenas = 1;
 
-// libVLC's log goes to the program's log: its errors as warnings (most are
-// the probing of modules that then find another way), the rest only with
-// ORVIK_LOG=debug. Any of libVLC's threads.
-void LogVlcLine(void*, int level, const libvlc_log_t*, const char* format, va_list args) {
-  const LogLevel ours = level >= LIBVLC_ERROR ? LogLevel::kWarning : LogLevel::kDebug;
+// An error libVLC logs as the module named `module` (as libVLC names it,
+// "main" for its core) with the text `format`.
+struct VlcError {
+  const char* module;
+  const char* format;
+};
+
+bool Matches(const VlcError& error, const char* module, const char* format) {
+  return module != nullptr && std::strcmp(error.module, module) == 0 && std::strcmp(error.format, format) == 0;
+}
+
+// Errors of libVLC's own probing on every play of a stream, whatever the
+// stream: libvlc_media_new_callbacks makes an "imem://" media, and two
+// inputs answer to that name. The one for elementary streams from memory,
+// which wants callbacks of another kind, declines first as a demux and then
+// as an access with this error; the stream input that reads the media
+// follows. A callback media leaves no way to name the input it wants.
+constexpr VlcError kProbing[] = {{"imem", "Invalid get/release function pointers"}};
+
+// What libVLC logs of a video output the engine refused, in this order: the
+// memory display, the output and the decoder that asked for it.
+constexpr VlcError kRefusedOutput[] = {{"vmem", "video format setup failure (no pictures)"},
+                                       {"main", "video output creation failed"},
+                                       {"main", "failed to create video output"}};
+
+// Refused video outputs whose last error libVLC has not logged yet.
+std::atomic<int> refusedOutputs{0};
+
+// Whether an error of libVLC is the expected outcome of the probing above or
+// of a refused output, rather than a failure.
+bool Expected(const char* module, const char* format) {
+  for (const VlcError& error : kProbing) {
+    if (Matches(error, module, format)) return true;
+  }
+  int pending = refusedOutputs.load();
+  if (pending == 0) return false;
+  if (Matches(kRefusedOutput[0], module, format) || Matches(kRefusedOutput[1], module, format)) return true;
+  if (!Matches(kRefusedOutput[2], module, format)) return false;
+  while (pending > 0 && !refusedOutputs.compare_exchange_weak(pending, pending - 1)) {
+  }
+  return true;
+}
+
+// libVLC's log goes to the program's log, each line after the module that
+// wrote it: its errors as warnings unless they are expected (above), the
+// rest only with ORVIK_LOG=debug. Any of libVLC's threads.
+void LogVlcLine(void*, int level, const libvlc_log_t* context, const char* format, va_list args) {
+  const char* module = nullptr;
+  const char* file = nullptr;
+  unsigned line = 0;
+  libvlc_log_get_context(context, &module, &file, &line);
+  const bool failure = level >= LIBVLC_ERROR && !Expected(module, format);
+  const LogLevel ours = failure ? LogLevel::kWarning : LogLevel::kDebug;
   if (!LogEnabled(ours)) return;
   char text[512];
   std::vsnprintf(text, sizeof text, format, args);
-  Log(ours, "libvlc", text);
+  Log(ours, "libvlc", std::string(module != nullptr ? module : "?") + ": " + text);
 }
 
 VlcInstance MakeInstance() {
@@ -45,4 +96,12 @@ libvlc_instance_t* SharedVlcInstance() {
   // making a second instance later would load every plugin again.
   static libvlc_instance_t* const instance = MakeInstance().release();
   return instance;
+}
+
+void NoteVideoOutputAnswer(bool refused) {
+  if (refused) {
+    ++refusedOutputs;
+  } else {
+    refusedOutputs = 0;
+  }
 }

@@ -25,3 +25,9 @@ using VlcMediaPlayer = std::unique_ptr<libvlc_media_player_t, VlcMediaPlayerRele
 // environment, sound goes nowhere: for machines without a sound device.
 // Making it also bounds the number of malloc arenas for the threads to come.
 libvlc_instance_t* SharedVlcInstance();
+
+// Any thread: the engine's answer to a video output libVLC is making. A
+// refused output fails in libVLC with errors of its own, which go to the
+// debug log as the consequence of the refusal; an accepted one ends any
+// such expectation, so that a video output that fails otherwise is a warning.
+void NoteVideoOutputAnswer(bool refused);

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QImage>
 #include <cstdio>
+#include <sstream>
 #include <string>
 
 #include "net/http_client.h"
@@ -73,6 +74,25 @@ TEST(EndToEnd, ALessonPlaysWithItsTitleAndEntersTheHistory) {
   EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
+// The lines libVLC wrote into the player's log, and those of them at
+// warning level or above.
+struct LibVlcLines {
+  int all = 0;
+  std::string warnings;  // a line each
+};
+LibVlcLines LibVlcLinesOf(const Sandbox& sandbox) {
+  LibVlcLines lines;
+  std::istringstream log(ReadFile(sandbox.home() + ".local/state/orvik-player/orvik-player.log"));
+  for (std::string line; std::getline(log, line);) {
+    if (line.find(" libvlc: ") == std::string::npos) continue;
+    ++lines.all;
+    if (line.find(" warning libvlc: ") != std::string::npos || line.find(" error libvlc: ") != std::string::npos) {
+      lines.warnings += line + "\n";
+    }
+  }
+  return lines;
+}
+
 // Opens the class in row `classRow` of the class list and plays the lesson
 // in row `row` of its page.
 void PlayLessonOf(Player& player, int classRow, int row) {
@@ -88,6 +108,24 @@ void PlayLessonOf(Player& player, int classRow, int row) {
 void PlayLessonOf3011(Player& player, int row) { PlayLessonOf(player, 0, row); }
 
 std::string Title(Player& player) { return player.Control(kMain, "playingtitle")["text"].asString(); }
+
+// libVLC finds its way to a lesson's stream and its pictures without an
+// error on the way, so that an error in the log is a real one.
+TEST(EndToEnd, ALessonsFirstPictureComesWithoutAnErrorFromLibVlc) {
+  Sandbox sandbox;
+  School school(sandbox);
+  Player player(sandbox, school.base(), {{"ORVIK_LOG", "debug"}});  // every libVLC line, each at its level
+  PlayLessonOf3011(player, 0);
+  const std::string shot = sandbox.root() + "video.png";
+  ASSERT_TRUE(WaitUntil([&] {
+    player.Ask("screenshot media " + shot);
+    return BrightPixels(shot) > 100;
+  })) << "no picture in the video window";
+
+  const LibVlcLines lines = LibVlcLinesOf(sandbox);
+  EXPECT_GT(lines.all, 0) << "libVLC's log does not reach the program's";
+  EXPECT_EQ(lines.warnings, "");
+}
 
 TEST(EndToEnd, TheControlBarPausesShowsTheTimesAndGoesToTheNextLesson) {
   Sandbox sandbox;
