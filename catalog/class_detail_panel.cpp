@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "catalog/class_rows.h"
+#include "core/log.h"
 #include "flow/login_session.h"
 #include "net/browser.h"
 #include "net/http_client.h"
@@ -22,6 +23,7 @@
 #include "ui/runtime/ui_thread.h"
 #include "ui/skin/controls.h"
 #include "ui/skin/picture.h"
+#include "window/busy_mark.h"
 #include "window/lesson_rows.h"
 #include "window/messages.h"
 
@@ -35,6 +37,11 @@ constexpr const char* kTeacherOptions[] = {"laoshioption0", "laoshioption1", "la
 constexpr const char* kTeacherNames[] = {"laoshi0", "laoshi1", "laoshi2"};
 
 const Json::Value kNoEdition;
+
+// Over the page when a class does not open: no answer that reads, or the
+// school's refusal.
+constexpr const char* kClassFailedText = "课程加载失败，请检查网络后重试";
+constexpr const char* kClassRefusedText = "课程暂时无法打开，请稍后重试";
 
 std::string CountText(int count) { return "已选择" + std::to_string(count) + "个课程"; }
 
@@ -62,22 +69,46 @@ HWND ClassPanel1::MainWindow() const { return ::GetParent(GetHWND()); }
 
 void ClassPanel1::OpenClass(const std::string& classId) {
   const std::uint64_t opening = ++m_opening;
-  // The window, the login session and this opening must all still be current
-  // when the answer comes: a later opening or a logout drops it.
-  const UiGuard guard =
-      UiGuard::ForWindow(GetHWND()).And(SessionGuard(CurrentSessionTicket())).And(UiGuard([this, opening] {
-        return opening == m_opening;
-      }));
-  StartWorkerThread([this, guard, classId] {
+  // The page shows only once it has something to show: the busy mark, the
+  // class or the failure. What it holds until then is the class opened
+  // before, which the mark covers.
+  EndBusyMark(m_busyMark);
+  m_busyMark =
+      BeginBusyMark(GetHWND(), BusyCover::kPage, [this] { ::SendMessage(MainWindow(), WM_SHOW_CLASS_DETAIL); });
+  // The window and this opening must still be current when the answer
+  // comes: a later opening drops it. The answer of an ended login session
+  // only ends the mark.
+  const UiGuard window = UiGuard::ForWindow(GetHWND()).And(UiGuard([this, opening] { return opening == m_opening; }));
+  const UiGuard session = SessionGuard(CurrentSessionTicket());
+  const bool started = StartWorkerThread([this, window, session, classId] {
     Json::Value answer;  // fresh: an earlier class never stands in for this one
     SendServiceRequest(CourseDetailRequest(classId), answer);
-    if (!IsServiceSuccess(answer)) return;
-    PostToUi(guard, [this, answer = std::move(answer)] {
+    if (!IsServiceSuccess(answer)) {
+      Log(LogLevel::kWarning, "catalog",
+          "course detail of class " + classId + ": " +
+              (IsServiceAnswer(answer) ? "refused, s=" + ReadText(answer, "s") : "no answer that reads"));
+    }
+    PostToUi(window, [this, session, classId, answer = std::move(answer)] {
+      if (!session.Holds()) {
+        EndBusyMark(m_busyMark);
+        return;
+      }
+      if (!IsServiceSuccess(answer)) {
+        ShowOpeningFailure(classId, IsServiceAnswer(answer));
+        return;
+      }
+      EndBusyMark(m_busyMark);
       AppSession::Instance().currentClassDoc = answer;
       ShowEdition(0);
       ::SendMessage(MainWindow(), WM_SHOW_CLASS_DETAIL);
     });
   });
+  if (!started) ShowOpeningFailure(classId, false);
+}
+
+void ClassPanel1::ShowOpeningFailure(const std::string& classId, bool refused) {
+  ShowBusyFailure(m_busyMark, refused ? kClassRefusedText : kClassFailedText, [this, classId] { OpenClass(classId); });
+  ::SendMessage(MainWindow(), WM_SHOW_CLASS_DETAIL);
 }
 
 void ClassPanel1::HighlightTab(CButtonUI* tab) {
@@ -253,6 +284,7 @@ void ClassPanel1::SetBoxes(int first, int end, bool check, std::initializer_list
 }
 
 void ClassPanel1::Clear() {
+  EndBusyMark(m_busyMark);
   m_rowIndex.clear();
   if (CListUI* list = List()) list->RemoveAll();
 }

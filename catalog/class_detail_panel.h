@@ -33,8 +33,10 @@ class ClassPanel1 : public ChildPanel {
   // Opens a class: asks the service for its course detail on a worker. Only
   // the answer of the latest opening, and only a successful one, reaches
   // currentClassDoc and this page, which then shows edition 0 and asks the
-  // main window to show it (WM_SHOW_CLASS_DETAIL). Anything else leaves the
-  // content area as it is.
+  // main window to show it (WM_SHOW_CLASS_DETAIL). Meanwhile the page's busy
+  // mark covers the class shown before; when the answer is slow the page
+  // asks to be shown with "正在加载…", and when it is not a success the page
+  // shows the failure with "重试" (currentClassDoc is left as it was).
   void OpenClass(const std::string& classId);
   // Shows edition `index` of currentClassDoc (edition 0 for an index it has
   // no tab for).
@@ -49,7 +51,7 @@ class ClassPanel1 : public ChildPanel {
   void ShowLessonProgress(const std::string& courseid, int percent);
   // Shows the number of checked lessons in "checknum".
   void UpdateCheckedCount();
-  // Empties the lesson tree and its index (logout).
+  // Empties the lesson tree and its index and ends the busy mark (logout).
   void Clear();
 
   const std::map<std::string, LessonRowEntry>& LessonRowIndex() const { return m_rowIndex; }
@@ -65,6 +67,9 @@ class ClassPanel1 : public ChildPanel {
   // BuildLessonTree without counting the checked lessons.
   void FillLessonTree(const std::string& teacherName);
   void HighlightTab(CButtonUI* tab);
+  // The opening of `classId` failed: its message and "重试" over the page,
+  // which asks to be shown.
+  void ShowOpeningFailure(const std::string& classId, bool refused);
   // Downloads the shown edition's cover picture on a worker and shows it if
   // that edition is still the one shown.
   void LoadCover(const std::string& url);
@@ -84,6 +89,7 @@ class ClassPanel1 : public ChildPanel {
   int m_editionIndex = 0;
   std::map<std::string, LessonRowEntry> m_rowIndex;
   std::uint64_t m_opening = 0;          // the latest OpenClass
+  HWND m_busyMark = nullptr;            // the latest opening's, kept until it went
   std::uint64_t m_coverGeneration = 0;  // the latest edition shown
   bool m_showingEdition = false;        // teacher changes made by ShowEdition itself
   bool m_settingBoxes = false;          // counted once the boxes are set

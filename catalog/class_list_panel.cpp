@@ -4,15 +4,20 @@
 
 #include "catalog/agreement_notice.h"
 #include "catalog/class_rows.h"
+#include "core/log.h"
 #include "flow/login_session.h"
 #include "net/service_requests.h"
 #include "store/app_session.h"
 #include "store/documents.h"
 #include "store/json_read.h"
 #include "ui/runtime/ui_thread.h"
+#include "window/busy_mark.h"
 #include "window/messages.h"
 
 namespace {
+
+// Over the list when the agreement check got no answer that reads.
+constexpr const char* kCheckFailedText = "协议确认失败，请检查网络后重试";
 
 void SetLabel(CContainerUI* row, const char* name, const std::string& text) {
   if (CControlUI* label = row->FindSubControl(name)) label->SetText(text);
@@ -74,6 +79,8 @@ void ClassPanel0::Notify(TNotifyUI& msg) {
 }
 
 void ClassPanel0::OpenClass(const std::string& classId, const std::string& agreementId) {
+  // A failed check's message goes with the next class the student opens.
+  if (!m_checkingAgreement) EndBusyMark(m_busyMark);
   if (agreementId != "0") {
     SendOpenClass(classId);
     return;
@@ -84,23 +91,40 @@ void ClassPanel0::OpenClass(const std::string& classId, const std::string& agree
   // asked.
   if (m_checkingAgreement) return;
   m_checkingAgreement = true;
+  m_busyMark = BeginBusyMark(GetHWND(), BusyCover::kPanel);
   const UiGuard session = SessionGuard(CurrentSessionTicket());
   const bool started = StartWorkerThread([this, window = UiGuard::ForWindow(GetHWND()), session, classId] {
     Json::Value answer;
     SendServiceRequest(AgreementRequest(classId), answer);
-    const bool accepted = IsServiceSuccess(answer);
-    PostToUi(window, [this, session, classId, accepted] {
+    if (!IsServiceSuccess(answer)) {
+      Log(LogLevel::kWarning, "catalog",
+          "agreement of class " + classId + ": " +
+              (IsServiceAnswer(answer) ? "refused, s=" + ReadText(answer, "s") : "no answer that reads"));
+    }
+    PostToUi(window, [this, session, classId, answer = std::move(answer)] {
       m_checkingAgreement = false;
+      // A refusal is the school's answer; anything else says nothing of the agreement.
+      const bool answered = IsServiceAnswer(answer);
+      if (answered || !session.Holds()) EndBusyMark(m_busyMark);
       if (!session.Holds()) return;
-      if (accepted) {
+      if (!answered) {
+        ShowCheckFailure(classId);
+      } else if (IsServiceSuccess(answer)) {
         SendOpenClass(classId);
-        return;
+      } else {
+        CBaoguoxieyi notice;
+        notice.ShowModalOver(GetHWND());
       }
-      CBaoguoxieyi notice;
-      notice.ShowModalOver(GetHWND());
     });
   });
-  if (!started) m_checkingAgreement = false;
+  if (!started) {
+    m_checkingAgreement = false;
+    ShowCheckFailure(classId);
+  }
+}
+
+void ClassPanel0::ShowCheckFailure(const std::string& classId) {
+  ShowBusyFailure(m_busyMark, kCheckFailedText, [this, classId] { OpenClass(classId, "0"); });
 }
 
 void ClassPanel0::SendOpenClass(const std::string& classId) {

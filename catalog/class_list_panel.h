@@ -4,7 +4,8 @@
 // (WM_OPEN_CLASS to the main window); a class of a group whose agreement id
 // is 0 opens only when the service says its agreement is accepted, otherwise
 // the agreement notice shows; the service is asked on a worker, one check at
-// a time. UI thread only.
+// a time, under the page's busy mark. A check without an answer that reads
+// leaves its failure with "重试" over the list. UI thread only.
 
 #include <string>
 
@@ -28,7 +29,10 @@ class ClassPanel0 : public ChildPanel {
   // the group asks for one.
   void OpenClass(const std::string& classId, const std::string& agreementId);
   void SendOpenClass(const std::string& classId);
+  // The check of `classId` got no answer: its message and "重试" over the list.
+  void ShowCheckFailure(const std::string& classId);
   CListUI* List();
 
   bool m_checkingAgreement = false;  // an agreement check runs on a worker
+  HWND m_busyMark = nullptr;         // the latest check's, kept until it went
 };

@@ -13,14 +13,21 @@ class CDays7 : public SkinnedDialog {
   const char* GetWindowClassName() const override { return "days7"; }
 };
 
-// The school refused the download: closes on "guanbi" or "queding".
+// The download was not granted: the school refused it, or its answer never
+// came (then the notice says so and asks to check the network). Closes on
+// "guanbi" or "queding".
 class CDownloadFail0 : public SkinnedDialog {
  public:
-  CDownloadFail0();
+  enum Reason { kRefused, kNoAnswer };
+  explicit CDownloadFail0(Reason reason = kRefused);
   void Notify(TNotifyUI& msg) override;
 
  protected:
   const char* GetWindowClassName() const override { return "downloadfail0"; }
+  LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+ private:
+  const Reason m_reason;
 };
 
 // A new lesson is being downloaded: closes on "guanbi".

@@ -9,6 +9,7 @@
 #include <mutex>
 #include <optional>
 
+#include "core/log.h"
 #include "download/download_engine.h"
 #include "download/download_notices.h"
 #include "flow/login_session.h"
@@ -19,6 +20,7 @@
 #include "store/json_read.h"
 #include "ui/runtime/ui_thread.h"
 #include "ui/runtime/window.h"
+#include "window/busy_mark.h"
 #include "window/messages.h"
 
 namespace {
@@ -147,12 +149,21 @@ std::string MachineCodeText(const MachineAddress& address) {
   return text;
 }
 
-bool CheckDownloadPermission(const Json::Value& record) {
+DownloadPermission AskDownloadPermission(const Json::Value& record) {
   const std::string code = MachineCodeText(MachineAddressOf(SystemNetworkAdapters()));
   Json::Value answer;
-  const bool answered = SendServiceRequest(
-      DownloadPermissionRequest(code, ReadText(record, "courseid"), ReadText(record, "classid")), answer);
-  return answered && IsServiceSuccess(answer);
+  SendServiceRequest(DownloadPermissionRequest(code, ReadText(record, "courseid"), ReadText(record, "classid")),
+                     answer);
+  if (IsServiceSuccess(answer)) return DownloadPermission::kGranted;
+  const bool refused = IsServiceAnswer(answer);
+  Log(LogLevel::kWarning, "download",
+      "permission for lesson " + ReadText(record, "courseid") + ": " +
+          (refused ? "refused, s=" + ReadText(answer, "s") : "no answer that reads"));
+  return refused ? DownloadPermission::kRefused : DownloadPermission::kNoAnswer;
+}
+
+bool CheckDownloadPermission(const Json::Value& record) {
+  return AskDownloadPermission(record) == DownloadPermission::kGranted;
 }
 
 void RequestSingleDownload(const Json::Value& record, HWND parent, HWND mainWindow) {
@@ -162,13 +173,24 @@ void RequestSingleDownload(const Json::Value& record, HWND parent, HWND mainWind
     return;
   }
   const SessionTicket ticket = CurrentSessionTicket();
-  StartWorkerThread([record, mainWindow, ticket] {
-    if (!CheckDownloadPermission(record)) return;
+  const HWND mark = BeginBusyMark(parent, BusyCover::kPanel);
+  const bool started = StartWorkerThread([record, parent, mark, mainWindow, ticket] {
+    const DownloadPermission permission = AskDownloadPermission(record);
+    // The mark ends whatever the answer; only the session that asked hears of a refusal.
+    PostToUi(UiGuard::ForWindow(parent), [parent, mark, permission, session = SessionGuard(ticket)] {
+      EndBusyMark(mark);
+      if (permission == DownloadPermission::kGranted || !session.Holds()) return;
+      CDownloadFail0 notice(permission == DownloadPermission::kRefused ? CDownloadFail0::kRefused
+                                                                       : CDownloadFail0::kNoAnswer);
+      notice.ShowModalOver(parent);
+    });
+    if (permission != DownloadPermission::kGranted) return;
     const std::optional<int> before = QueueLesson(record, false, ticket);
     if (!before) return;
     DownloadEngine::Instance().BalanceTasks();
     if (*before == kTaskNone || *before == kTaskLost) PostConfirmation(mainWindow, ticket);
   });
+  if (!started) EndBusyMark(mark);
 }
 
 bool StartDownloadRequest(Json::Value records, HWND panel, HWND mainWindow) {

@@ -34,16 +34,23 @@ std::vector<NetworkAdapter> SystemNetworkAdapters();
 // 12 upper-case hexadecimal digits, two per byte in address order.
 std::string MachineCodeText(const MachineAddress& address);
 
+// The school's word on a download: granted, refused (its answer says no), or
+// no answer that reads (no connection, no byte in time, a broken body).
+enum class DownloadPermission { kGranted, kRefused, kNoAnswer };
+
 // Asks the school whether this machine may download the lesson of `record`
 // (its "courseid" and "classid"). Blocks for the request: workers only.
+DownloadPermission AskDownloadPermission(const Json::Value& record);
+// The same, true only when granted. Workers only.
 bool CheckDownloadPermission(const Json::Value& record);
 
 // One lesson (a row's download button, the control bar's): a lesson whose
 // edition is not downloadable gets the CDays7 notice over `parent`; else the
-// school is asked on a worker and, when it grants it, a lesson that is
-// neither downloaded, waiting nor running starts at once. When it was in no
-// list, the main window is told (WM_CONFIRM_DOWNLOAD). A refusal shows
-// nothing. UI thread.
+// school is asked on a worker, under a busy mark over `parent`, and, when it
+// grants it, a lesson that is neither downloaded, waiting nor running starts
+// at once. When it was in no list, the main window is told
+// (WM_CONFIRM_DOWNLOAD). A refusal, or no answer, shows CDownloadFail0
+// saying which over `parent`. UI thread.
 void RequestSingleDownload(const Json::Value& record, HWND parent, HWND mainWindow);
 
 // The checked lessons of the class page, in list order, queued behind the

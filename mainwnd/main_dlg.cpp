@@ -289,7 +289,7 @@ void CMainDlg::OpenClass(const std::string& classId) {
   if (m_classDetailPanel == nullptr || classId.empty()) return;
   HidePlayback();
   m_currentPage = kClassDetail;
-  HideContentPanels();  // nothing shows until the class's answer is in
+  HideContentPanels();  // the class page asks to be shown once it has something to show
   m_classDetailPanel->OpenClass(classId);
   DownloadEngine::Instance().CheckFinishedFiles();
 }

@@ -16,6 +16,7 @@
 #include "service/faults.h"
 #include "store/lesson_record.h"
 #include "tests/catalog/catalog_fixture.h"
+#include "tests/support/busy_mark.h"
 #include "tests/support/click_control.h"
 #include "tests/support/program_sandbox.h"
 
@@ -210,16 +211,18 @@ class OpenClassTest : public ClassDetailTest {
 
 TEST_F(OpenClassTest, OnlyASuccessfulAnswerOfTheLatestOpeningShows) {
   page_->OpenClass("11");
-  ASSERT_TRUE(PumpUntil([] { return main_->classDetailShown == 1; }));
+  ASSERT_TRUE(PumpUntil([] { return main_->classDetailShown > 0 && ShownBusyMark(*page_) == nullptr; }));
   EXPECT_EQ(ShownClass(), "11");
   EXPECT_EQ(Control("title")->GetText(), "甲班");
 
-  // Class 12 has no course detail: nothing of class 11 is shown for it.
-  sandbox_.service().service().log().Clear();
+  // Class 12 has no course detail: the page says so over class 11, which
+  // stays the current class.
+  main_->Forget();
   page_->OpenClass("12");
-  ASSERT_TRUE(PumpUntil([&] { return sandbox_.service().service().log().Entries().size() == 1; }));
-  SettleWorkers();
-  EXPECT_EQ(main_->classDetailShown, 1);
+  ASSERT_TRUE(PumpUntil([] { return !BusyMarkText(*page_).empty() && BusyMarkText(*page_) != "正在加载…"; }));
+  EXPECT_EQ(BusyMarkText(*page_), "课程暂时无法打开，请稍后重试");
+  EXPECT_GT(main_->classDetailShown, 0);
+  EXPECT_EQ(ShownClass(), "11");
 
   // A slow answer of an earlier opening comes after the latest one's: dropped.
   FaultPlan slow;
@@ -228,16 +231,58 @@ TEST_F(OpenClassTest, OnlyASuccessfulAnswerOfTheLatestOpeningShows) {
   sandbox_.service().service().faults().Set(slow);
   page_->OpenClass("21");
   page_->OpenClass("11");
-  ASSERT_TRUE(PumpUntil([] { return main_->classDetailShown == 2; }));
+  ASSERT_TRUE(PumpUntil([] { return ShownBusyMark(*page_) == nullptr; }));  // the failure went with it
   SettleWorkers();
-  EXPECT_EQ(main_->classDetailShown, 2);
   EXPECT_EQ(ShownClass(), "11");
+  EXPECT_EQ(ShownBusyMark(*page_), nullptr);
 
-  // After a logout, an answer of the ended session is dropped too.
+  // After a logout, an answer of the ended session only ends the mark.
   page_->OpenClass("21");
   CloseCurrentSession();
-  SettleWorkers();
+  ASSERT_TRUE(PumpUntil([] { return ShownBusyMark(*page_) == nullptr; }));
+  EXPECT_EQ(ShownClass(), "11");
+}
+
+TEST_F(OpenClassTest, AHeldAnswerShowsTheBusyMarkUntilItComes) {
+  FaultPlan held;
+  held.path = "/study/course/detail/";
+  held.hang = true;
+  sandbox_.service().service().faults().Set(held);
+  page_->OpenClass("11");
+  // The page is covered at once and asks to be shown only with the mark.
+  EXPECT_EQ(main_->classDetailShown, 0);
+  ASSERT_TRUE(PumpUntil([] { return BusyMarkText(*page_) == "正在加载…"; }));
+  EXPECT_EQ(main_->classDetailShown, 1);
+  sandbox_.service().service().faults().Set({});  // the held request is answered now
+  ASSERT_TRUE(PumpUntil([] { return ShownBusyMark(*page_) == nullptr; }));
+  EXPECT_EQ(ShownClass(), "11");
   EXPECT_EQ(main_->classDetailShown, 2);
+}
+
+TEST_F(OpenClassTest, AFailedOpeningSaysSoAndRetryOpensTheClass) {
+  AppSession::Instance().currentClassDoc = ParseJson(kClass);
+  FaultPlan broken;
+  broken.path = "/study/course/detail/";
+  broken.status = 500;
+  sandbox_.service().service().faults().Set(broken);
+  page_->OpenClass("11");
+  ASSERT_TRUE(PumpUntil([] { return BusyMarkText(*page_) == "课程加载失败，请检查网络后重试"; }));
+  EXPECT_GT(main_->classDetailShown, 0);
+  EXPECT_EQ(ShownClass(), "41");  // the class before is kept, under the mark
+
+  // Tried again while the school still fails: the same message.
+  sandbox_.service().service().log().Clear();
+  ClickControl(ShownBusyMark(*page_), "chongshi");
+  ASSERT_TRUE(PumpUntil([&] {
+    return sandbox_.service().service().log().Entries().size() == 1 &&
+           BusyMarkText(*page_) == "课程加载失败，请检查网络后重试";
+  }));
+
+  sandbox_.service().service().faults().Set({});
+  ClickControl(ShownBusyMark(*page_), "chongshi");
+  ASSERT_TRUE(PumpUntil([] { return ShownClass() == "11"; }));
+  EXPECT_EQ(ShownBusyMark(*page_), nullptr);
+  EXPECT_EQ(Control("title")->GetText(), "甲班");
 }
 
 TEST_F(OpenClassTest, APlaylistComesFromTheServiceOrFromTheSameClassOnly) {

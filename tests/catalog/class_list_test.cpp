@@ -8,8 +8,10 @@
 
 #include "flow/login_session.h"
 #include "net/service_requests.h"
+#include "service/faults.h"
 #include "store/documents.h"
 #include "tests/catalog/catalog_fixture.h"
+#include "tests/support/busy_mark.h"
 #include "tests/support/click_control.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/program_sandbox.h"
@@ -124,9 +126,55 @@ TEST_F(AgreementGateTest, ARefusedAgreementShowsTheNoticeEachTimeAndOpensNothing
   for (int attempt = 1; attempt <= 2; ++attempt) {
     ClickOn(*page_, PlayButtonOf("12"));
     ASSERT_TRUE(PumpUntil([&] { return notices.Closed() == attempt; }));
+    EXPECT_EQ(ShownBusyMark(*page_), nullptr);
   }
   EXPECT_TRUE(main_->openedClasses.empty());
   EXPECT_EQ(AgreementChecks(), 2);
+}
+
+TEST_F(AgreementGateTest, AHeldCheckShowsTheBusyMarkUntilItsAnswer) {
+  FaultPlan held;
+  held.path = "/study/isprotocol";
+  held.hang = true;
+  sandbox_.service().service().faults().Set(held);
+  ClickOn(*page_, PlayButtonOf("11"));
+  EXPECT_EQ(ShownBusyMark(*page_), nullptr);  // nothing before its delay
+  ASSERT_TRUE(PumpUntil([this] { return BusyMarkText(*page_) == "正在加载…"; }));
+  sandbox_.service().service().faults().Set({});  // the held request is answered now
+  ASSERT_TRUE(PumpUntil([] { return !main_->openedClasses.empty(); }));
+  EXPECT_EQ(ShownBusyMark(*page_), nullptr);
+  EXPECT_EQ(main_->openedClasses, (std::vector<std::string>{"11"}));
+}
+
+TEST_F(AgreementGateTest, ACheckWithoutAnAnswerSaysSoAndRetryOpensTheClass) {
+  FaultPlan broken;
+  broken.path = "/study/isprotocol";
+  broken.status = 500;
+  sandbox_.service().service().faults().Set(broken);
+  const ModalCloser notices("baoguoxieyi");
+  ClickOn(*page_, PlayButtonOf("11"));
+  ASSERT_TRUE(PumpUntil([this] { return BusyMarkText(*page_) == "协议确认失败，请检查网络后重试"; }));
+  EXPECT_EQ(notices.Closed(), 0);  // no answer is no refusal
+  EXPECT_TRUE(main_->openedClasses.empty());
+
+  sandbox_.service().service().faults().Set({});
+  ClickControl(ShownBusyMark(*page_), "chongshi");
+  ASSERT_TRUE(PumpUntil([] { return !main_->openedClasses.empty(); }));
+  EXPECT_EQ(main_->openedClasses, (std::vector<std::string>{"11"}));
+  EXPECT_EQ(ShownBusyMark(*page_), nullptr);
+  EXPECT_EQ(AgreementChecks(), 2);
+}
+
+TEST_F(AgreementGateTest, AFailedChecksMessageGoesWithTheNextClassOpened) {
+  FaultPlan broken;
+  broken.path = "/study/isprotocol";
+  broken.status = 500;
+  sandbox_.service().service().faults().Set(broken);
+  ClickOn(*page_, PlayButtonOf("11"));
+  ASSERT_TRUE(PumpUntil([this] { return !BusyMarkText(*page_).empty() && BusyMarkText(*page_) != "正在加载…"; }));
+  ClickOn(*page_, PlayButtonOf("21"));
+  EXPECT_EQ(ShownBusyMark(*page_), nullptr);
+  EXPECT_EQ(main_->openedClasses, (std::vector<std::string>{"21"}));
 }
 
 TEST_F(AgreementGateTest, AnAnswerAfterTheLogoutOpensNothing) {
@@ -143,6 +191,7 @@ TEST_F(AgreementGateTest, AnAnswerAfterTheLogoutOpensNothing) {
   }));
   ASSERT_TRUE(PumpUntil([] { return !main_->openedClasses.empty(); }));
   EXPECT_EQ(main_->openedClasses, (std::vector<std::string>{"11"}));  // by the second check only
+  EXPECT_EQ(ShownBusyMark(*page_), nullptr);
 }
 
 }  // namespace

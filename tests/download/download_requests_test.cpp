@@ -15,10 +15,12 @@
 #include "download/download_notices.h"
 #include "download/download_requests.h"
 #include "flow/login_session.h"
+#include "net/http_client.h"
 #include "net/service_requests.h"
 #include "store/app_session.h"
 #include "store/download_documents.h"
 #include "store/download_tasks.h"
+#include "tests/support/busy_mark.h"
 #include "tests/support/click_control.h"
 #include "tests/support/counting_main_window.h"
 #include "tests/support/program_sandbox.h"
@@ -95,6 +97,7 @@ TEST(DownloadNotices, EachLoadsItsSkinAndAnswers) {
   } cases[] = {
       {[] { return std::make_unique<CDays7>(); }, "guanbi", 1},
       {[] { return std::make_unique<CDownloadFail0>(); }, "queding", 1},
+      {[] { return std::make_unique<CDownloadFail0>(CDownloadFail0::kNoAnswer); }, "guanbi", 1},
       {[] { return std::make_unique<CQuerenxiazaiPanel>(); }, "guanbi", 1},
       {[] { return std::make_unique<CDelDownloadPanel>(); }, "queding", 1},
       {[] { return std::make_unique<CDelDownloadPanel>(); }, "quxiao", 0},
@@ -116,11 +119,14 @@ class NoticeCloser {
   }
   ~NoticeCloser() { state_->stopped = true; }
   int Closed() const { return state_->closed; }
+  // The "headline" of each notice closed, of those that have one.
+  const std::vector<std::string>& Headlines() const { return state_->headlines; }
 
  private:
   struct State {
     std::string className;
     int closed = 0;
+    std::vector<std::string> headlines;
     bool stopped = false;
   };
   static void Watch(std::shared_ptr<State> state) {
@@ -129,6 +135,9 @@ class NoticeCloser {
       std::string error;
       if (HWND notice = FindWindowByAddress(state->className, error); notice != nullptr && IsWindow(notice)) {
         ++state->closed;
+        if (CControlUI* headline = CPaintManagerUI::FromWindow(notice)->FindControl("headline")) {
+          state->headlines.push_back(headline->GetText());
+        }
         ClickControl(notice, "guanbi");
       }
       StartWorkerThread([state] {
@@ -269,6 +278,53 @@ TEST_F(DownloadRequestTest, TheDownloadPageStartsOnlyPausedTasksAfterAskingOnce)
   EXPECT_EQ(PermissionRequests(), 1);
   UiRuntime::ProcessPendingMessages();
   EXPECT_EQ(main_->count, 0);
+}
+
+TEST_F(DownloadRequestTest, OneLessonNotGrantedGetsANoticeSayingWhy) {
+  const HttpWaitLimits limits = CurrentHttpWaitLimits();
+  SetHttpWaitLimits({.connectSeconds = 15, .stallSeconds = 1});
+  FaultPlan held;
+  held.path = "/study/downlog";
+  held.hang = true;
+  const struct {
+    const char* account;
+    const char* password;
+    FaultPlan fault;
+    const char* headline;
+  } cases[] = {
+      {"张 三&x=1", "p@ss w%rd+&=#?/中", {}, "下载请求未通过"},  // allowed on another machine only
+      {"plain", "secret", held, "下载请求未完成"},               // no byte within the wait
+  };
+  for (const auto& c : cases) {
+    LogIn(c.account, c.password);
+    sandbox_.service().service().faults().Set(c.fault);
+    NoticeCloser notices("downloadfail0");
+    RequestSingleDownload(Lesson("21", "904"), *main_, *main_);
+    if (c.fault.hang) {
+      ASSERT_TRUE(PumpUntil([] { return BusyMarkText(*main_) == "正在加载…"; }));
+    }
+    ASSERT_TRUE(PumpUntil([&] { return notices.Closed() == 1; })) << c.headline;
+    EXPECT_EQ(notices.Headlines(), std::vector<std::string>{c.headline});
+    EXPECT_EQ(ShownBusyMark(*main_), nullptr) << c.headline;
+    EXPECT_EQ(States({"904"}, "21"), "0") << c.headline;
+    EXPECT_EQ(main_->count, 0) << c.headline;
+  }
+  SetHttpWaitLimits(limits);
+}
+
+TEST_F(DownloadRequestTest, OneLessonWaitsUnderTheBusyMarkUntilItIsGranted) {
+  LogIn("plain", "secret");
+  FaultPlan held;
+  held.path = "/study/downlog";
+  held.hang = true;
+  sandbox_.service().service().faults().Set(held);
+  RequestSingleDownload(Lesson("21", "904"), *main_, *main_);
+  EXPECT_EQ(ShownBusyMark(*main_), nullptr);  // nothing before its delay
+  ASSERT_TRUE(PumpUntil([] { return BusyMarkText(*main_) == "正在加载…"; }));
+  sandbox_.service().service().faults().Set({});  // the held request is answered now
+  ASSERT_TRUE(PumpUntil([] { return main_->count == 1; }));
+  EXPECT_EQ(ShownBusyMark(*main_), nullptr);
+  EXPECT_EQ(States({"904"}, "21"), "3");
 }
 
 TEST_F(DownloadRequestTest, ALateRequestOfAnEndedSessionChangesNothing) {

@@ -1,6 +1,6 @@
 // The catalogue as a student meets it: the class list of the demo account,
 // the agreement gate, a class with its editions, teachers, lesson tree, check
-// boxes and cover picture, and an opening while the service hangs.
+// boxes and cover picture, and openings while the service hangs or fails.
 #include <gtest/gtest.h>
 
 #include <QColor>
@@ -70,6 +70,15 @@ std::string Tree(Player& player) {
     text += Has(row, "check0") ? TextIn(row, "label0") + ";" : "[" + TextIn(row, "label0") + "]";
   }
   return text;
+}
+
+// Whether a busy mark shows on any page.
+bool BusyMarkShown(Player& player) {
+  const Json::Value windows = player.Ask("windows")["windows"];
+  for (const Json::Value& window : windows) {
+    if (window["class"] == "busymark" && window["visible"].asBool()) return true;
+  }
+  return false;
 }
 
 class CatalogEndToEnd : public ::testing::Test {
@@ -180,19 +189,48 @@ TEST_F(CatalogEndToEnd, TheCoverIsPaintedAndStaysAfterRepaints) {
   EXPECT_LT(distance(QImage(QString::fromStdString(file))), 40);
 }
 
-TEST_F(CatalogEndToEnd, AClassOpenedWhileTheServiceHangsShowsNothingStale) {
+TEST_F(CatalogEndToEnd, AClassOpenedWhileTheServiceHangsShowsTheBusyMarkThenTheClass) {
   Open("会计");
   player_.Click("class1", "back2kecheng");
   ASSERT_TRUE(WaitUntil([&] { return player_.IsVisible("class0"); }));
   school_.SetFaults(R"({"path":"/study/course/detail","hang":true})");
   player_.Click("class0", PlayButtonOf(player_, "建设工程项目管理"));
-  // The pages are gone, and the class opened before does not come back.
-  EXPECT_TRUE(WaitUntil([&] { return !player_.IsVisible("class0"); }));
-  std::this_thread::sleep_for(1s);
-  EXPECT_FALSE(player_.IsVisible("class1"));
+  // The page says it is loading, over the whole page: the class opened
+  // before is not to be seen.
+  ASSERT_TRUE(WaitUntil([&] { return player_.Control("busymark", "busytext")["visible"].asBool(); }));
+  EXPECT_EQ(player_.Control("busymark", "busytext")["text"], "正在加载…");
+  EXPECT_TRUE(player_.IsVisible("class1"));
+  const Json::Value mark = player_.Window("busymark");
+  const Json::Value page = player_.Window("class1");
+  for (const char* member : {"x", "y", "width", "height"}) EXPECT_EQ(mark[member], page[member]) << member;
   school_.SetFaults("{}");  // the held request is answered now
-  ASSERT_TRUE(WaitUntil([&] { return player_.IsVisible("class1"); }));
+  ASSERT_TRUE(WaitUntil([&] { return !BusyMarkShown(player_); }));
   EXPECT_EQ(player_.Control("class1", "title")["text"], "建设工程项目管理");
+  EXPECT_TRUE(player_.IsVisible("class1"));
+}
+
+TEST_F(CatalogEndToEnd, AnOpeningWithoutAnAnswerSaysSoAndOpensOnRetry) {
+  const struct {
+    const char* path;
+    const char* page;  // where the message shows
+    const char* text;
+  } cases[] = {
+      {"/study/course/detail", "class1", "课程加载失败，请检查网络后重试"},
+      {"/study/isprotocol", "class0", "协议确认失败，请检查网络后重试"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_TRUE(WaitUntil([&] { return player_.IsVisible("class0"); })) << c.path;
+    school_.SetFaults(std::string(R"({"status":500,"path":")") + c.path + "\"}");
+    player_.Click("class0", PlayButtonOf(player_, "会计"));
+    ASSERT_TRUE(WaitUntil([&] { return player_.Control("busymark", "failtext")["visible"].asBool(); })) << c.path;
+    EXPECT_EQ(player_.Control("busymark", "failtext")["text"], c.text);
+    EXPECT_TRUE(player_.IsVisible(c.page)) << c.path;
+    school_.SetFaults("{}");
+    player_.Click("busymark", "chongshi");
+    ASSERT_TRUE(WaitUntil([&] { return player_.IsVisible("class1") && !BusyMarkShown(player_); })) << c.path;
+    EXPECT_EQ(player_.Control("class1", "title")["text"], "会计") << c.path;
+    player_.Click("class1", "back2kecheng");
+  }
 }
 
 TEST(EndToEnd, AClassOfThreeThousandLessonsOpens) {
@@ -202,7 +240,8 @@ TEST(EndToEnd, AClassOfThreeThousandLessonsOpens) {
   LogIn(player, "lisi", "123456");
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class0"); }));
   player.Click("class0", PlayButtonOf(player, "2025年一级消防工程师 全程班"));
-  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class1"); }));
+  // A slow answer shows the page with its busy mark first.
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class1") && !BusyMarkShown(player); }));
   EXPECT_EQ(player.Control("class1", "keshi")["text"], "3000");
   const Json::Value rows = Rows(player, "class1");
   int chapters = 0, lessons = 0;

@@ -1,7 +1,7 @@
 // The catalogue's three requests against every fault: the agreement check of
 // a gated class, the course detail of a class, and the cover picture of an
-// edition. Each runs on a worker; a bad answer opens nothing, shows nothing
-// and stores nothing.
+// edition. Each runs on a worker; a bad answer opens nothing and stores
+// nothing, and the first two say so on their page with "重试".
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -14,6 +14,7 @@
 #include "tests/catalog/catalog_fixture.h"
 #include "tests/download/transfer/transfer_fixture.h"
 #include "tests/faults/fault_cases.h"
+#include "tests/support/busy_mark.h"
 #include "tests/support/click_control.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/program_sandbox.h"
@@ -54,21 +55,23 @@ class AgreementFaults : public PageTest<ClassPanel0> {
   ProgramSandbox sandbox_;
 };
 
-TEST_F(AgreementFaults, ABadAnswerShowsTheAgreementNoticeAndOpensNothing) {
+TEST_F(AgreementFaults, ABadAnswerSaysSoOverTheListAndOpensNothing) {
+  const ModalCloser notices("baoguoxieyi");
   for (const FaultCase& fault : kFaultCases) {
     InjectFault(sandbox_.service().service().faults(), fault, "/study/isprotocol");
-    const ModalCloser notices("baoguoxieyi");
     const UiTicker ticker;
     ClickOn(*page_, GatedClass());
-    EXPECT_EQ(notices.Closed(), 0) << fault.name;  // the click returned before the answer
-    ASSERT_TRUE(PumpUntil([&] { return notices.Closed() == 1; })) << fault.name;
+    EXPECT_EQ(ShownBusyMark(*page_), nullptr) << fault.name;  // the click returned before the answer
+    ASSERT_TRUE(PumpUntil([&] { return BusyMarkText(*page_) == "协议确认失败，请检查网络后重试"; })) << fault.name;
     EXPECT_TRUE(!IsHang(fault) || ticker.ticks() > 1) << fault.name;  // the UI thread turned while held
     EXPECT_TRUE(main_->openedClasses.empty()) << fault.name;
   }
+  EXPECT_EQ(notices.Closed(), 0);  // none of them is a refusal
   sandbox_.service().service().faults().Set({});
-  ClickOn(*page_, GatedClass());
+  ClickControl(ShownBusyMark(*page_), "chongshi");
   ASSERT_TRUE(PumpUntil([] { return !main_->openedClasses.empty(); }));
   EXPECT_EQ(main_->openedClasses, (std::vector<std::string>{"11"}));
+  EXPECT_EQ(ShownBusyMark(*page_), nullptr);
 }
 
 class ClassPageFaults : public PageTest<ClassPanel1> {
@@ -92,22 +95,21 @@ class ClassPageFaults : public PageTest<ClassPanel1> {
   ProgramSandbox sandbox_;
 };
 
-TEST_F(ClassPageFaults, ABadCourseDetailShowsNothingAndKeepsTheClassShown) {
+TEST_F(ClassPageFaults, ABadCourseDetailSaysSoAndKeepsTheClassShown) {
   AppSession::Instance().currentClassDoc = ParseJson(R"({"s":10006,"list":[{"myClassId":99}]})");
   const Json::Value shown = AppSession::Instance().currentClassDoc;
   for (const FaultCase& fault : kFaultCases) {
     InjectFault(sandbox_.service().service().faults(), fault, "/study/course/detail/");
-    const int threads = ThreadCount();
     const UiTicker ticker;
     page_->OpenClass("11");
-    ASSERT_TRUE(WaitForWorkers(threads)) << fault.name;
+    ASSERT_TRUE(PumpUntil([&] { return BusyMarkText(*page_) == "课程加载失败，请检查网络后重试"; })) << fault.name;
     EXPECT_TRUE(!IsHang(fault) || ticker.ticks() > 1) << fault.name;  // the UI thread turned while held
-    EXPECT_EQ(main_->classDetailShown, 0) << fault.name;
     EXPECT_EQ(AppSession::Instance().currentClassDoc, shown) << fault.name;
   }
   sandbox_.service().service().faults().Set({});
-  page_->OpenClass("11");
-  ASSERT_TRUE(PumpUntil([] { return main_->classDetailShown == 1; }));
+  ClickControl(ShownBusyMark(*page_), "chongshi");
+  ASSERT_TRUE(PumpUntil([] { return ShownBusyMark(*page_) == nullptr; }));
+  EXPECT_EQ(AppSession::Instance().currentClassDoc["list"][0]["myClassId"], 11);
 }
 
 TEST_F(ClassPageFaults, ABadCoverIsNeitherShownNorKept) {

@@ -1,6 +1,7 @@
 // Downloads against every fault: the school's download permission (downlog),
 // asked on a worker for the checked lessons, whose failure of any kind is a
-// refusal that creates no task; and the transfer component copying a lesson
+// refusal that creates no task, and for one lesson, whose notice then says
+// no answer came; and the transfer component copying a lesson
 // video (CreateTransfer, StartTransfer) from a media service that answers
 // badly.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include "store/download_tasks.h"
 #include "tests/download/transfer/transfer_fixture.h"
 #include "tests/faults/fault_cases.h"
+#include "tests/support/busy_mark.h"
 #include "tests/support/counting_main_window.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/program_sandbox.h"
@@ -77,6 +79,20 @@ TEST_F(DownloadPermissionFaults, ABadAnswerIsARefusalThatCreatesNoTask) {
     EXPECT_FALSE(std::filesystem::exists(sandbox_.WorkFile("904"))) << fault.name;
     UiRuntime::ProcessPendingMessages();
     EXPECT_EQ(main_.count, 0) << fault.name;
+  }
+}
+
+TEST_F(DownloadPermissionFaults, OneLessonWithoutAnAnswerGetsTheNoticeThatSaysSo) {
+  for (const FaultCase& fault : kFaultCases) {
+    InjectFault(sandbox_.service().service().faults(), fault, "/study/downlog");
+    const ModalCloser notices("downloadfail0", "guanbi", "headline");
+    const UiTicker ticker;
+    RequestSingleDownload(Lesson("904"), main_, main_);
+    ASSERT_TRUE(PumpUntil([&] { return notices.Closed() == 1; })) << fault.name;
+    EXPECT_EQ(notices.Texts(), std::vector<std::string>{"下载请求未完成"}) << fault.name;
+    EXPECT_TRUE(!IsHang(fault) || ticker.ticks() > 1) << fault.name;  // the UI thread turned while held
+    EXPECT_EQ(ShownBusyMark(main_), nullptr) << fault.name;
+    EXPECT_EQ(LessonDownloadState(AppSession::Instance(), "904", "3", "21"), 0) << fault.name;
   }
 }
 

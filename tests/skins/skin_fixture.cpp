@@ -22,6 +22,7 @@ const std::vector<std::string>& SkinFiles() {
       "changedir.xml",    "warnfeedbackblank.xml",
       "usermenu.xml",     "tasknum.xml",
       "playrate.xml",     "playversion.xml",
+      "busy.xml",
   };
   return files;
 }

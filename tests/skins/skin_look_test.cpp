@@ -106,13 +106,19 @@ TEST(SkinLookTest, TextsTheWindowsSetFit) {
       {"playerbar.xml", "totaltimelabel", "99:59:59"},
       {"playerbar.xml", "ratebtn", "0.8   "},
       {"configure.xml", "xiazairenwushu", "8  "},
+      {"busy.xml", "failtext", "课程加载失败，请检查网络后重试"},
+      {"busy.xml", "failtext", "协议确认失败，请检查网络后重试"},
+      {"busy.xml", "failtext", "课程暂时无法打开，请稍后重试"},
+      {"downloadfail.xml", "headline", "下载请求未完成"},
+      {"downloadfail.xml", "detail", "没有收到服务器的答复，可能是网络中断或服务器繁忙，请检查网络后重试。"},
   };
   for (const auto& c : cases) {
     const auto skin = BuildSkin(c.skin);
     ASSERT_NE(skin->root, nullptr) << c.skin;
     auto* label = dynamic_cast<CLabelUI*>(skin->manager.FindControl(c.control));
     ASSERT_NE(label, nullptr) << c.skin << ": " << c.control;
-    label->SetVisible(true);  // failure texts show only when needed
+    // Failure texts show only when needed, some with the part they are in.
+    for (CControlUI* shown = label; shown != nullptr; shown = shown->GetParent()) shown->SetVisible(true);
     skin->root->SetPos({0, 0, skin->size.cx, skin->size.cy});
     ExpectFits(*skin, *label, c.text, std::string(c.skin) + " " + c.control);
   }

@@ -186,7 +186,16 @@ const WindowControls kWindows[] = {
     {"querenxiazai.xml", {{"guanbi", Kind::Button}}},
     {"otherlogin.xml", {{"guanbi", Kind::Button}}},
     {"days7.xml", {{"guanbi", Kind::Button}}},
-    {"downloadfail.xml", {{"guanbi", Kind::Button}, {"queding", Kind::Button}}},
+    {"downloadfail.xml",
+     {{"guanbi", Kind::Button}, {"queding", Kind::Button}, {"headline", Kind::Label}, {"detail", Kind::Label}}},
+    {"busy.xml",
+     {{"cover", Kind::Control},
+      {"panelrow", Kind::Control},
+      {"panel", Kind::Control},
+      {"busytext", Kind::Label},
+      {"failure", Kind::Control},
+      {"failtext", Kind::Label},
+      {"chongshi", Kind::Button}}},
     {"deldownload.xml", {{"guanbi", Kind::Button}, {"queding", Kind::Button}, {"quxiao", Kind::Button}}},
 };
 
@@ -273,6 +282,7 @@ TEST(WindowControlsTest, ControlsStartShownOrHiddenAsTheWindowsExpect) {
       {"playerbar.xml", {"playbtn", "fullscreenbtn"}, {"stopbtn", "exitfullscreenbtn"}},
       {"class1.xml", {"list0", "laoshioption0"}, {"yatimokao"}},
       {"download.xml", {"shanchu"}, {"kaishi", "zanting"}},
+      {"busy.xml", {"busytext"}, {"failure"}},
   };
   for (const auto& c : cases) {
     const auto skin = BuildSkin(c.skin);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/click_control.h"
 #include "ui/runtime/ui_thread.h"
@@ -15,9 +16,12 @@
 
 class ModalCloser {
  public:
-  explicit ModalCloser(std::string className, std::string button = "guanbi") : state_(std::make_shared<State>()) {
+  // `read` names a control whose text is kept from each window before it closes.
+  explicit ModalCloser(std::string className, std::string button = "guanbi", std::string read = {})
+      : state_(std::make_shared<State>()) {
     state_->className = std::move(className);
     state_->button = std::move(button);
+    state_->read = std::move(read);
     Watch(state_);
   }
   ~ModalCloser() { state_->stopped = true; }
@@ -26,11 +30,15 @@ class ModalCloser {
 
   // How many it closed so far (UI thread).
   int Closed() const { return state_->closed; }
+  // The texts of the `read` control, one for each closed window that has it (UI thread).
+  const std::vector<std::string>& Texts() const { return state_->texts; }
 
  private:
   struct State {
     std::string className;
     std::string button;
+    std::string read;
+    std::vector<std::string> texts;
     int closed = 0;
     bool stopped = false;
   };
@@ -41,6 +49,9 @@ class ModalCloser {
         const CWindowWnd* owner = WindowFromHandle(window);
         if (owner == nullptr || state->className != owner->WindowClassName() || !IsWindowVisible(window)) continue;
         ++state->closed;
+        CControlUI* read =
+            state->read.empty() ? nullptr : CPaintManagerUI::FromWindow(window)->FindControl(state->read);
+        if (read != nullptr) state->texts.push_back(read->GetText());
         ClickControl(window, state->button);
       }
       StartWorkerThread([state] {
