@@ -199,7 +199,7 @@ bool MeasureClientMemory(const e2e::Sandbox& sandbox, const std::string& schoolB
   if (!e2e::WaitUntil([&] { return player.IsVisible("class0"); })) return Fail("no class list");
   PrintMemory(pid, "class list (50 classes)");
   player.Click("class0", "goBtn#0");
-  if (!e2e::WaitUntil([&] { return player.IsVisible("class1"); }) || !ListsLessons(player, "class1", kHeavyLessons)) {
+  if (!e2e::WaitUntil([&] { return e2e::ClassPageShown(player); }) || !ListsLessons(player, "class1", kHeavyLessons)) {
     return Fail("no class page of every lesson");
   }
   PrintMemory(pid, "class page (10,000 lessons)");

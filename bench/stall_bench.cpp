@@ -46,7 +46,7 @@ void PlaySession(School& school, Player& player) {
   e2e::LogIn(player, "zhangsan", "qelo2024");
   Expect("class list", [&] { return player.IsVisible("class0"); });
   player.Click("class0", "goBtn#0");
-  Expect("class page", [&] { return player.IsVisible("class1"); });
+  Expect("class page", [&] { return e2e::ClassPageShown(player); });
 
   player.Click("class1", "downloadBtn");
   Expect("download notice", [&] { return player.IsVisible("querenxiazai"); });
@@ -64,7 +64,7 @@ void PlaySession(School& school, Player& player) {
   player.Click("playversion", "btn3");
   Expect("other clarity", [&] { return player.Control("player", "stopbtn")["visible"].asBool(); });
   player.Click("player", "catalogbtn");
-  Expect("back to the class", [&] { return player.IsVisible("class1"); });
+  Expect("back to the class", [&] { return e2e::ClassPageShown(player); });
 
   player.Click(kMain, "bendikechengbtn");
   Expect("downloads page", [&] { return player.IsVisible("downloadpanel"); });

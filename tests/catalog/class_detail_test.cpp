@@ -154,7 +154,7 @@ TEST_F(ClassDetailTest, RowsShowTheirLessonsDownloadState) {
   page_->ShowEdition(0);
   const auto shown = [](int row) {
     std::string names;
-    for (const char* name : {"downloadBtn", "downloadedBtn", "progress0"}) {
+    for (const char* name : {"downloadBtn", "downloadedBtn", "progress0", "lostnote"}) {
       if (const CControlUI* part = InRow(row, name); part && part->IsVisible()) names += name;
     }
     return names;
@@ -179,6 +179,21 @@ TEST_F(ClassDetailTest, RowsShowTheirLessonsDownloadState) {
   EXPECT_EQ(bar.left - row.left, 680);
   EXPECT_EQ(bar.top - row.top, 18);
   EXPECT_EQ(bar.right - bar.left, 100);
+
+  // A finished lesson whose file is gone says so and offers its download again.
+  {
+    std::lock_guard lock(session.taskLock);
+    session.lostDownloads.insert("102");
+  }
+  page_->RefreshLessonRow("102", "1", "41");
+  EXPECT_EQ(shown(2), "downloadBtnlostnote");
+  EXPECT_EQ(InRow(2, "lostnote")->GetText(), "文件已丢失");
+  {
+    std::lock_guard lock(session.taskLock);
+    session.lostDownloads.clear();
+  }
+  page_->RefreshLessonRow("102", "1", "41");
+  EXPECT_EQ(shown(2), "downloadedBtn");
 }
 
 TEST_F(ClassDetailTest, PlayAndBackGoToTheMainWindow) {

@@ -23,6 +23,7 @@
 #include "tests/support/click_control.h"
 #include "tests/support/program_sandbox.h"
 #include "ui/runtime/ui_thread.h"
+#include "window/row_parts.h"
 
 namespace {
 
@@ -335,6 +336,82 @@ TEST_F(DownloadPanelTest, StoppingARunningTaskPausesItAndTheWaitingOneStarts) {
   SettleTransfer(waiting);
   Report(kTransferProgress, waiting, 50, 200);
   EXPECT_EQ(dynamic_cast<CProgressUI*>(InLessonRow(waiting, "progress0"))->GetValue(), 25);
+}
+
+TEST_F(DownloadPanelTest, AStoppedDownloadSaysWhyOnItsRowUntilItRunsAgain) {
+  const struct {
+    WPARAM type;
+    TransferFailure failure;
+    const char* text;
+  } cases[] = {
+      {kTransferFailed, TransferFailure::kNetwork, "网络中断，已暂停 start"},
+      {kTransferFailed, TransferFailure::kDiskFull, "磁盘空间不足 start"},
+      {kTransferFailed, TransferFailure::kUnwritable, "无法写入下载目录 start"},
+      {kTransferFailed, TransferFailure::kNoVideo, "没有可下载的视频 start"},
+      {kTransferStartedOver, TransferFailure::kNone, "服务器文件已改变，将重新下载 stop"},
+  };
+  const Json::Value lesson = Lesson("101");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Queue(lesson);
+    page_->ShowDownloadList(1);
+    const TransferReport report{100, 10, Transfers().HandleOf(lesson["saveas"].asString()), c.failure};
+    Engine().OnDownloadProgress(c.type, report);
+    EXPECT_EQ(TaskText(lesson), c.text);
+    const bool trouble = c.type == kTransferFailed;
+    EXPECT_EQ(dynamic_cast<CLabelUI*>(InLessonRow(lesson, "label1"))->GetTextColor(),
+              trouble ? kRowTroubleColor : kTaskStateColor);
+    // Started again, or stopped by the student, the row says what the task does.
+    if (trouble) {
+      Engine().EnqueueTask(lesson, true);
+      EXPECT_EQ(TaskText(lesson), "正在下载 stop");
+      SettleTransfer(lesson);
+    }
+    Engine().PauseTask(lesson);
+    EXPECT_EQ(TaskText(lesson), "暂停下载 start");
+  }
+}
+
+TEST_F(DownloadPanelTest, AFinishedLessonWhoseFileIsGoneSaysSoAndOffersItsDownloadAgain) {
+  // The request flow queues on the process's engine, against the demo school.
+  ProgramSandbox sandbox;
+  Json::Value answer;
+  ASSERT_TRUE(SendServiceRequest(LoginRequest("plain", "secret"), answer));
+  Json::Value lost = Lesson("904", "21", "3", "1"), kept = Lesson("905", "21", "3", "2");
+  for (Json::Value* record : {&kept, &lost}) {
+    for (const char* url : {"url0", "url1", "url2"}) (*record)[url] = sandbox.service().base() + "/media/clip.bin";
+    (*record)["currentsize"] = (*record)["totalsize"] = "100";
+    Finished(*record);
+  }
+  PutFiles(kept);
+  page_->ShowDownloadList(0);
+  Engine().CheckFinishedFiles();
+  Engine().AwaitWork();
+  UiRuntime::ProcessPendingMessages();
+  const auto shows = [](const Json::Value& record, const char* name) {
+    const CControlUI* part = InLessonRow(record, name);
+    return part != nullptr && part->IsVisible();
+  };
+  EXPECT_EQ(State(lost), kTaskLost);
+  EXPECT_TRUE(shows(lost, "lostnote"));
+  EXPECT_EQ(InLessonRow(lost, "lostnote")->GetText(), "文件已丢失");
+  EXPECT_TRUE(shows(lost, "redownloadbtn"));
+  EXPECT_FALSE(shows(lost, "gobtn"));
+  EXPECT_TRUE(shows(kept, "gobtn"));
+  EXPECT_FALSE(shows(kept, "lostnote"));
+
+  // Downloaded again from the start: the lesson leaves the finished list.
+  ClickOn(*page_, InLessonRow(lost, "redownloadbtn"));
+  ASSERT_TRUE(PumpUntil([&] { return State(lost) == kTaskRunning; }));
+  {
+    AppSession& session = AppSession::Instance();
+    std::lock_guard lock(session.taskLock);
+    EXPECT_EQ(FindLessonEntry(session.downloadedDoc, "21", "3", "904"), nullptr);
+    EXPECT_EQ(session.downloadingDoc["21"]["3"]["904"]["currentsize"], "0");
+  }
+  page_->RefreshTaskRow("904", "3", "21");  // as the main window's view does
+  EXPECT_EQ(Shown(), "<班21> [章3] 课905");
+  DownloadEngine::Instance().AbandonTasks();
 }
 
 TEST_F(DownloadPanelTest, PauseStopsTheCheckedTasksThatAreQueued) {

@@ -72,15 +72,6 @@ std::string Tree(Player& player) {
   return text;
 }
 
-// Whether a busy mark shows on any page.
-bool BusyMarkShown(Player& player) {
-  const Json::Value windows = player.Ask("windows")["windows"];
-  for (const Json::Value& window : windows) {
-    if (window["class"] == "busymark" && window["visible"].asBool()) return true;
-  }
-  return false;
-}
-
 class CatalogEndToEnd : public ::testing::Test {
  protected:
   CatalogEndToEnd() : school_(sandbox_), player_(sandbox_, school_.base()) {}
@@ -90,7 +81,7 @@ class CatalogEndToEnd : public ::testing::Test {
   void Open(const std::string& className) {
     ASSERT_TRUE(WaitUntil([&] { return player_.IsVisible("class0"); }));
     player_.Click("class0", PlayButtonOf(player_, className));
-    ASSERT_TRUE(WaitUntil([&] { return player_.IsVisible("class1"); }));
+    ASSERT_TRUE(WaitUntil([&] { return ClassPageShown(player_); }));
     ASSERT_TRUE(WaitUntil([&] { return player_.Control("class1", "title")["text"] == className; }));
   }
 
@@ -227,7 +218,7 @@ TEST_F(CatalogEndToEnd, AnOpeningWithoutAnAnswerSaysSoAndOpensOnRetry) {
     EXPECT_TRUE(player_.IsVisible(c.page)) << c.path;
     school_.SetFaults("{}");
     player_.Click("busymark", "chongshi");
-    ASSERT_TRUE(WaitUntil([&] { return player_.IsVisible("class1") && !BusyMarkShown(player_); })) << c.path;
+    ASSERT_TRUE(WaitUntil([&] { return ClassPageShown(player_); })) << c.path;
     EXPECT_EQ(player_.Control("class1", "title")["text"], "会计") << c.path;
     player_.Click("class1", "back2kecheng");
   }
@@ -241,7 +232,7 @@ TEST(EndToEnd, AClassOfThreeThousandLessonsOpens) {
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class0"); }));
   player.Click("class0", PlayButtonOf(player, "2025年一级消防工程师 全程班"));
   // A slow answer shows the page with its busy mark first.
-  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class1") && !BusyMarkShown(player); }));
+  ASSERT_TRUE(WaitUntil([&] { return ClassPageShown(player); }));
   EXPECT_EQ(player.Control("class1", "keshi")["text"], "3000");
   const Json::Value rows = Rows(player, "class1");
   int chapters = 0, lessons = 0;

@@ -28,7 +28,7 @@ std::string DownloadedFile(const Sandbox& sandbox, const std::string& name) {
 void OpenClass3011(Player& player) {
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class0"); }));
   player.Click("class0", "goBtn#0");
-  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class1"); }));
+  ASSERT_TRUE(WaitUntil([&] { return ClassPageShown(player); }));
 }
 
 // Downloads the first lesson of class 3011 slowly enough to watch.

@@ -204,6 +204,15 @@ void LogIn(Player& player, const std::string& name, const std::string& password)
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("Qelo网校"); }));
 }
 
+bool BusyMarkShown(Player& player) {
+  for (const Json::Value& window : player.Ask("windows")["windows"]) {
+    if (window["class"] == "busymark" && window["visible"].asBool()) return true;
+  }
+  return false;
+}
+
+bool ClassPageShown(Player& player) { return player.IsVisible("class1") && !BusyMarkShown(player); }
+
 namespace {
 
 std::map<std::string, std::string> PlayerEnvironment(const Sandbox& sandbox,

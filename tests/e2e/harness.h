@@ -129,6 +129,12 @@ class Player {
 // Waits for the login window, logs in online and waits for the main window.
 void LogIn(Player& player, const std::string& name, const std::string& password);
 
+// Whether a busy mark (a request the student waits for) shows on any page.
+bool BusyMarkShown(Player& player);
+// Whether the class page shows its class: visible and without a busy mark
+// (a slow answer shows the page with its mark first).
+bool ClassPageShown(Player& player);
+
 // A stored document or saved answer of the working directory, read with orvik-doc.
 Json::Value ReadStoredDocument(const Sandbox& sandbox, const std::string& name);
 

@@ -37,7 +37,7 @@ TEST(EndToEnd, ALessonPlaysWithItsTitleAndEntersTheHistory) {
   LogIn(player, "zhangsan", "qelo2024");
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class0"); }));
   player.Click("class0", "goBtn#0");
-  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class1"); }));
+  ASSERT_TRUE(WaitUntil([&] { return ClassPageShown(player); }));
   player.Click("class1", "goBtn");  // the first lesson's play button
 
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("media"); }));
@@ -99,7 +99,7 @@ void PlayLessonOf(Player& player, int classRow, int row) {
   LogIn(player, "zhangsan", "qelo2024");
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class0"); }));
   player.Click("class0", "goBtn#" + std::to_string(classRow));
-  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class1"); }));
+  ASSERT_TRUE(WaitUntil([&] { return ClassPageShown(player); }));
   player.Click("class1", "goBtn#" + std::to_string(row));
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("player"); }));
 }
@@ -202,7 +202,7 @@ TEST(EndToEnd, ARefusedPurchaseEndsTheSessionWithItsMessage) {
   LogIn(player, "zhangsan", "qelo2024");
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class0"); }));
   player.Click("class0", "goBtn#2");  // class 3013, whose purchase the service no longer accepts
-  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class1"); }));
+  ASSERT_TRUE(WaitUntil([&] { return ClassPageShown(player); }));
   player.Click("class1", "goBtn");
   EXPECT_TRUE(WaitUntil([&] { return player.IsVisible("login"); }));
   EXPECT_FALSE(player.IsVisible(kMain));

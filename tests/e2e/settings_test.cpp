@@ -73,7 +73,7 @@ TEST(EndToEnd, RaisingTheTaskCountStartsAWaitingDownloadAtOnce) {
   LogIn(player, "zhangsan", "qelo2024");
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class0"); }));
   player.Click("class0", "goBtn#0");
-  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class1"); }));
+  ASSERT_TRUE(WaitUntil([&] { return ClassPageShown(player); }));
   // Two lessons at one transfer at a time: one of them waits.
   for (const char* button : {"downloadBtn", "downloadBtn#1"}) {
     player.Click("class1", button);
@@ -105,7 +105,7 @@ TEST(EndToEnd, ANewDataFolderEndsTheProgramAndTheNextStartWorksInIt) {
     // A lesson downloaded into the old folder.
     ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class0"); }));
     player.Click("class0", "goBtn#0");
-    ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class1"); }));
+    ASSERT_TRUE(WaitUntil([&] { return ClassPageShown(player); }));
     player.Click("class1", "downloadBtn");
     ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("querenxiazai"); }));
     player.Click("querenxiazai", "guanbi");

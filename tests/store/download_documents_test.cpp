@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "store/app_session.h"
 #include "store/documents.h"
 #include "store/download_documents.h"
+#include "store/download_tasks.h"
+#include "store/lost_downloads.h"
 #include "tests/store/temp_folder.h"
 
 namespace {
@@ -184,6 +187,35 @@ TEST_F(DownloadDocumentsTest, NothingInterruptedWritesNothing) {
   for (const char* name : {"downloading", "downloadingarr", "downloaded", "downloadedarr"}) {
     EXPECT_FALSE(std::filesystem::exists(folder_ / name)) << name;
   }
+}
+
+TEST_F(DownloadDocumentsTest, AFinishedLessonWhoseFileIsGoneIsLostUntilItIsBackOrDownloadedAgain) {
+  Json::Value kept = Lesson("7", "40", "52"), gone = Lesson("7", "40", "53");
+  kept["saveas"] = folder_.path() + "52";
+  gone["saveas"] = folder_.path() + "53";
+  std::ofstream(kept["saveas"].asString()) << "video";
+  AddDownloaded(session_, kept);
+  AddDownloaded(session_, gone);
+  const auto courseids = [](const std::vector<Json::Value>& records) {
+    std::string ids;
+    for (const Json::Value& record : records) ids += record["courseid"].asString() + ";";
+    return ids;
+  };
+
+  EXPECT_EQ(courseids(CheckDownloadedFiles(session_)), "53;");
+  EXPECT_EQ(RecordDownloadState(session_, gone), kTaskLost);
+  EXPECT_EQ(RecordDownloadState(session_, kept), kTaskDownloaded);
+  EXPECT_EQ(courseids(CheckDownloadedFiles(session_)), "") << "nothing changed since";
+
+  std::ofstream(gone["saveas"].asString()) << "video";  // put back by hand
+  EXPECT_EQ(courseids(CheckDownloadedFiles(session_)), "53;");
+  EXPECT_EQ(RecordDownloadState(session_, gone), kTaskDownloaded);
+
+  // Finished again after a new download, a lesson is no longer lost.
+  std::filesystem::remove(gone["saveas"].asString());
+  CheckDownloadedFiles(session_);
+  AddDownloaded(session_, gone);
+  EXPECT_EQ(RecordDownloadState(session_, gone), kTaskDownloaded);
 }
 
 }  // namespace
