@@ -105,6 +105,52 @@ TEST(EndToEnd, ALessonDownloadsPlaysOfflineAndIsDeletedWithItsFile) {
   EXPECT_FALSE(player.Control("history", "btn0")["enabled"].asBool());
 }
 
+TEST(EndToEnd, ADownloadSaysWhyItStoppedAndALostFileIsDownloadedAgain) {
+  Sandbox sandbox;
+  School school(sandbox);
+  Player player(sandbox, school.base());
+  LogIn(player, "zhangsan", "qelo2024");
+  // The school has no video for the lesson: the row says so and can start again.
+  school.SetFaults(R"({"path": "/media/", "status": 404})");
+  OpenClass3011(player);
+  player.Click("class1", "downloadBtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("querenxiazai"); }));
+  player.Click("querenxiazai", "guanbi");
+  player.Click(kMain, "bendikechengbtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("downloadpanel"); }));
+  player.Click("downloadpanel", "zhengzaixiazai");
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("downloadpanel", "label1")["text"] == "没有可下载的视频"; }));
+  EXPECT_TRUE(player.Control("downloadpanel", "startbtn")["visible"].asBool());
+  school.SetFaults("{}");
+  player.Click("downloadpanel", "startbtn");
+  ASSERT_TRUE(WaitUntil([&] {
+    return DownloadedFile(sandbox, kLessonFile) != "" &&
+           ReadFile(DownloadedFile(sandbox, kLessonFile)) == ReadFile(kServedFile) &&
+           DownloadedFile(sandbox, std::string(kLessonFile) + ".dl.cfg").empty();
+  }));
+
+  // The file removed by hand: both pages say so and offer the download again.
+  std::filesystem::remove(DownloadedFile(sandbox, kLessonFile));
+  player.Click(kMain, "kechengbtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class0"); }));
+  player.Click(kMain, "bendikechengbtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("downloadpanel", "lostnote")["visible"].asBool(); }));
+  EXPECT_EQ(player.Control("downloadpanel", "lostnote")["text"], "文件已丢失");
+  EXPECT_FALSE(player.Control("downloadpanel", "gobtn")["visible"].asBool());
+  player.Click(kMain, "kechengbtn");
+  OpenClass3011(player);
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("class1", "lostnote")["visible"].asBool(); }));
+  EXPECT_TRUE(player.Control("class1", "downloadBtn")["visible"].asBool());
+  EXPECT_FALSE(player.Control("class1", "downloadedBtn")["visible"].asBool());
+
+  player.Click("class1", "downloadBtn");
+  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("querenxiazai"); }));
+  player.Click("querenxiazai", "guanbi");
+  ASSERT_TRUE(WaitUntil([&] { return player.Control("class1", "downloadedBtn")["visible"].asBool(); }));
+  EXPECT_FALSE(player.Control("class1", "lostnote")["visible"].asBool());
+  EXPECT_EQ(ReadFile(DownloadedFile(sandbox, kLessonFile)), ReadFile(kServedFile));
+}
+
 TEST(EndToEnd, AnUnfinishedDownloadContinuesAfterARestart) {
   Sandbox sandbox;
   School school(sandbox);

@@ -205,7 +205,8 @@ void LogIn(Player& player, const std::string& name, const std::string& password)
 }
 
 bool BusyMarkShown(Player& player) {
-  for (const Json::Value& window : player.Ask("windows")["windows"]) {
+  const Json::Value windows = player.Ask("windows")["windows"];  // kept: the loop reads into it
+  for (const Json::Value& window : windows) {
     if (window["class"] == "busymark" && window["visible"].asBool()) return true;
   }
   return false;

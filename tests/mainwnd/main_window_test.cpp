@@ -196,7 +196,8 @@ TEST_F(MainWindowDeathTest, TheSystemsCloseEndsTheProcessWithCodeZero) {
   EXPECT_EXIT(
       {
         main_->SendMessage(WM_SYSCOMMAND, SC_CLOSE);  // Alt+F4, the taskbar
-        UiRuntime::ProcessPendingMessages();
+        // The program ends once the unfinished downloads are saved.
+        PumpUntil([] { return false; });
         std::exit(3);  // still running: wrong
       },
       ::testing::ExitedWithCode(0), "");
