@@ -13,6 +13,7 @@
 #include "flow/process_exit.h"
 #include "net/http_client.h"
 #include "net/service_hosts.h"
+#include "ui/automation/automation_server.h"
 #include "ui/runtime/single_instance.h"
 #include "ui/runtime/ui_runtime.h"
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   {
     UiRuntime runtime(argc, argv);
+    AutomationChannel automation;  // for the end-to-end tests (docs/automation.md)
     // Two instances would write the same documents of the same user.
     SingleInstance instance(SingleInstancePath("orvik-player"));
     switch (instance.Claim()) {

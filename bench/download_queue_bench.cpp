@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
         record;
   }
   TransferHandle next = 0;
-  DownloadEngine engine(session, {[&next](const std::string&, const std::string&, HWND) { return ++next; },
+  DownloadEngine engine(session, {[&next](const std::string&, const std::string&, TransferReporter) { return ++next; },
                                   [](TransferHandle) {}, [](TransferHandle* handle) { *handle = 0; }});
   int shown = 0;
   engine.SetViews({[&](const Json::Value& record) {

@@ -46,8 +46,8 @@
 #include "download/transfer/side_files.h"
 #include "download/transfer/transfer.h"
 #include "ui/runtime/ui_runtime.h"
+#include "ui/runtime/ui_thread.h"
 #include "ui/runtime/window.h"
-#include "window/messages.h"
 
 extern char** environ;
 
@@ -59,25 +59,25 @@ constexpr double kGiB = 1024.0 * 1024 * 1024;
 
 // ---- The child: transfers every URL PATH pair and exits 0 when all finished.
 
-class OutcomeWindow : public CWindowWnd {
+// Counts the transfers' outcomes on the UI thread and ends its loop once
+// every transfer ended.
+class Outcomes {
  public:
-  explicit OutcomeWindow(int expected) : expected_(expected) { Create(nullptr, "bench", 0, 0, 0, 0, 10, 10); }
+  explicit Outcomes(int expected) : expected_(expected) {}
   bool allFinished() const { return finished_ == expected_; }
-
- protected:
-  const char* GetWindowClassName() const override { return "OutcomeWindow"; }
-  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
-    if (uMsg == WM_DOWNLOAD_PROGRESS && wParam != kTransferProgress) {
-      finished_ += wParam == kTransferFinished;
-      if (++ended_ == expected_) PostQuitMessage(0);
-      return 0;
-    }
-    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+  TransferReporter Sink() {
+    return [this](TransferEvent event, const TransferReport&) {
+      if (event != kTransferFinished && event != kTransferFailed) return;
+      PostToUi(UiGuard::Always(), [this, event] {
+        finished_ += event == kTransferFinished;
+        if (++ended_ == expected_) PostQuitMessage(0);
+      });
+    };
   }
 
  private:
   int expected_;
-  int ended_ = 0;
+  int ended_ = 0;  // UI thread
   int finished_ = 0;
 };
 
@@ -95,20 +95,20 @@ int RunFetchChild(int argc, char** argv, int first) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   UiRuntime runtime(argc, argv);
   const int count = (argc - first) / 2;
-  OutcomeWindow window(count);
+  Outcomes outcomes(count);
   std::printf("ready\n");
   std::fflush(stdout);
   char go[8] = {};
   if (!std::fgets(go, sizeof go, stdin)) return 1;
   const double cpuBefore = OwnCpuSeconds();
   std::vector<TransferHandle> handles;
-  for (int i = first; i + 1 < argc; i += 2) handles.push_back(CreateTransfer(argv[i], argv[i + 1], window, 1, 0));
+  for (int i = first; i + 1 < argc; i += 2) handles.push_back(CreateTransfer(argv[i], argv[i + 1], outcomes.Sink()));
   for (const TransferHandle handle : handles) StartTransfer(handle);
   UiRuntime::RunMessageLoop();
   for (TransferHandle& handle : handles) DestroyTransfer(&handle);
   std::printf("done %.6f\n", OwnCpuSeconds() - cpuBefore);
   std::fflush(stdout);
-  return window.allFinished() ? 0 : 1;
+  return outcomes.allFinished() ? 0 : 1;
 }
 
 // ---- The parent.

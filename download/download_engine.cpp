@@ -1,12 +1,10 @@
 #include "download/download_engine.h"
 
-#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <optional>
 
 #include "core/log.h"
-#include "download/transfer/target_file.h"
 #include "store/app_session.h"
 #include "store/download_documents.h"
 #include "store/download_tasks.h"
@@ -50,8 +48,8 @@ DownloadNote NoteOfFailure(TransferFailure failure) {
 }  // namespace
 
 TransferEntries TransferEntries::Component() {
-  return {[](const std::string& url, const std::string& path, HWND notifyWindow) {
-            return CreateTransfer(url, path, notifyWindow, 1, 0);
+  return {[](const std::string& url, const std::string& path, TransferReporter report) {
+            return CreateTransfer(url, path, std::move(report));
           },
           [](TransferHandle handle) { StartTransfer(handle); },
           [](TransferHandle* handle) { DestroyTransfer(handle); }};
@@ -72,7 +70,7 @@ DownloadEngine& DownloadEngine::Instance() {
   return *engine;
 }
 
-void DownloadEngine::SetNotifyWindow(HWND window) { notifyWindow_ = window; }
+DownloadEngine::~DownloadEngine() { alive_->store(false); }
 
 void DownloadEngine::SetViews(DownloadViews views) { views_ = std::move(views); }
 
@@ -193,11 +191,10 @@ void DownloadEngine::StartTransferOf(const std::shared_ptr<Json::Value>& task) {
   const std::string courseid = CourseIdOf(*task);
   const std::uint64_t token = ++lastToken_;
   startTokens_[courseid] = token;
-  const HWND notifyWindow = notifyWindow_;
-  work_.Run(courseid, [this, task, token, notifyWindow] { RunStart(task, token, notifyWindow); });
+  work_.Run(courseid, [this, task, token] { RunStart(task, token); });
 }
 
-void DownloadEngine::RunStart(std::shared_ptr<Json::Value> task, std::uint64_t token, HWND notifyWindow) {
+void DownloadEngine::RunStart(std::shared_ptr<Json::Value> task, std::uint64_t token) {
   std::string clarity;
   {
     std::lock_guard lock(session_.configLock);
@@ -217,7 +214,10 @@ void DownloadEngine::RunStart(std::shared_ptr<Json::Value> task, std::uint64_t t
   TransferHandle handle = 0;
   DownloadNote failed = DownloadNote::kNoVideo;  // no web address to fetch, or no file to write
   try {
-    handle = entries_.create(url, path, notifyWindow);
+    // Each report goes to the UI thread as it is; there the handle says whose it is.
+    handle = entries_.create(url, path, [this, alive = alive_](TransferEvent event, const TransferReport& report) {
+      PostToUi(UiGuard([alive] { return alive->load(); }), [this, event, report] { OnTransferReport(event, report); });
+    });
   } catch (const std::exception& error) {
     Log(LogLevel::kError, "download", "lesson " + courseid + ": no transfer: " + error.what());
     failed = DownloadNote::kFailed;
@@ -272,8 +272,8 @@ void DownloadEngine::StopAndSaveDownloads(std::function<void()> then) {
     for (const std::string& courseid : stopped) work_.AwaitLesson(courseid);
     if (snapshot.records.isArray()) {
       for (Json::Value& record : snapshot.records) {
-        const std::optional<HeldBytes> held = ReadHeldBytes(ReadString(record, "saveas"));
-        if (held) KeepSnapshotSizes(snapshot, record, held->fromStart, held->origin.total);
+        const std::optional<HeldSizes> held = HeldSizesOf(ReadString(record, "saveas"));
+        if (held) KeepSnapshotSizes(snapshot, record, held->held, held->total);
       }
     }
     WriteDownloadingSnapshot(snapshot);
@@ -302,12 +302,12 @@ std::shared_ptr<Json::Value> DownloadEngine::RunningTaskOf(TransferHandle handle
   return nullptr;
 }
 
-void DownloadEngine::OnDownloadProgress(WPARAM type, const TransferReport& report) {
+void DownloadEngine::OnTransferReport(TransferEvent event, const TransferReport& report) {
   std::lock_guard lock(session_.taskLock);
   std::string courseid;
   const std::shared_ptr<Json::Value> task = RunningTaskOf(report.handle, courseid);
   if (task == nullptr) return;
-  switch (type) {
+  switch (event) {
     case kTransferProgress: {
       KeepSizes(*task, report);
       UpdateDownloadingSizes(session_, *task, report.received, report.total);
@@ -334,7 +334,6 @@ void DownloadEngine::OnDownloadProgress(WPARAM type, const TransferReport& repor
       break;
     }
     case kTransferFailed: GiveUp(*task, NoteOfFailure(report.failure)); break;
-    default: break;
   }
 }
 
@@ -343,9 +342,7 @@ void DownloadEngine::DeleteLessonFiles(const std::string& courseid) {
   StopTransfer(courseid);
   // The files are named by the lesson id; anything else names no file of ours.
   if (!IsPositiveDecimalInt(courseid) || session_.userFolder.empty()) return;
-  work_.Run(courseid, [path = session_.userFolder + courseid] {
-    for (const char* suffix : {"", kOriginSuffix, kRangesSuffix}) std::remove((path + suffix).c_str());
-  });
+  work_.Run(courseid, [path = session_.userFolder + courseid] { RemoveTransferFiles(path); });
 }
 
 size_t DownloadEngine::TransferCount() {

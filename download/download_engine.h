@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include <json/value.h>
@@ -54,7 +55,7 @@ enum class DownloadNote {
 
 // The transfer component's entries, replaceable by tests.
 struct TransferEntries {
-  std::function<TransferHandle(const std::string& url, const std::string& path, HWND notifyWindow)> create;
+  std::function<TransferHandle(const std::string& url, const std::string& path, TransferReporter report)> create;
   std::function<void(TransferHandle handle)> start;
   std::function<void(TransferHandle* handle)> destroy;
   // The real component.
@@ -68,15 +69,16 @@ const char* DownloadUrlKey(const std::string& clarity);
 class DownloadEngine {
  public:
   explicit DownloadEngine(AppSession& session, TransferEntries entries = TransferEntries::Component());
+  // Its reports still on their way to the UI thread are dropped; waits for
+  // its workers.
+  ~DownloadEngine();
   DownloadEngine(const DownloadEngine&) = delete;
   DownloadEngine& operator=(const DownloadEngine&) = delete;
 
   // The process's engine, on the process's session.
   static DownloadEngine& Instance();
 
-  // UI thread, before the first task: where the component reports, and what
-  // the pages show.
-  void SetNotifyWindow(HWND window);
+  // UI thread, before the first task: what the pages show.
   void SetViews(DownloadViews views);
 
   // Puts an unfinished lesson in the running list (starting its transfer) or,
@@ -111,12 +113,13 @@ class DownloadEngine {
   // What the lesson's row says beside its state. Any thread.
   DownloadNote NoteOf(const std::string& courseid);
 
-  // Applies one report of the component (UI thread): progress moves the
-  // bars and keeps the sizes; a verified completion moves the lesson to the
-  // finished documents and starts the next waiting task; a failure, or a
-  // completion of no bytes, pauses the lesson and frees its slot. A report
-  // of a transfer the engine no longer knows changes nothing.
-  void OnDownloadProgress(WPARAM type, const TransferReport& report);
+  // Applies one report of the component (UI thread; the engine's transfers
+  // hand theirs over to it): progress moves the bars and keeps the sizes; a
+  // verified completion moves the lesson to the finished documents and
+  // starts the next waiting task; a failure, or a completion of no bytes,
+  // pauses the lesson and frees its slot. A report of a transfer the engine
+  // no longer knows changes nothing.
+  void OnTransferReport(TransferEvent event, const TransferReport& report);
 
   // Deletes the lesson's file and the component's side files beside it, on
   // a worker after its transfer stopped.
@@ -131,7 +134,7 @@ class DownloadEngine {
 
  private:
   void StartTransferOf(const std::shared_ptr<Json::Value>& task);
-  void RunStart(std::shared_ptr<Json::Value> task, std::uint64_t token, HWND notifyWindow);
+  void RunStart(std::shared_ptr<Json::Value> task, std::uint64_t token);
   // Pauses the task, frees its slot and notes why it stopped.
   void GiveUp(const Json::Value& task, DownloadNote note);
   void SetNote(const Json::Value& record, DownloadNote note);
@@ -141,8 +144,9 @@ class DownloadEngine {
 
   AppSession& session_;
   TransferEntries entries_;
-  DownloadViews views_;                // UI thread
-  std::atomic<HWND> notifyWindow_{0};  // set on the UI thread before the first task
+  DownloadViews views_;  // UI thread
+  // Cleared when the engine goes: its reports on their way are dropped.
+  std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
   // Under taskLock: the transfer of each lesson that has one, and the start
   // each running lesson is waiting for (a start that finds another token, or
   // none, was overtaken by a pause, a demotion or a logout).

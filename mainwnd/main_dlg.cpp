@@ -98,7 +98,6 @@ void CMainDlg::CreatePanels() {
 
 void CMainDlg::ConnectDownloads() {
   DownloadEngine& engine = DownloadEngine::Instance();
-  engine.SetNotifyWindow(GetHWND());
   DownloadViews views;
   views.refreshLesson = [this](const Json::Value& record) {
     const std::string courseid = ReadText(record, "courseid");
@@ -189,10 +188,6 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
       handled = FALSE;
       return 0;
     case WM_LOGOUT: LogOut(); return 0;
-    case WM_DOWNLOAD_PROGRESS:
-      if (lParam)
-        DownloadEngine::Instance().OnDownloadProgress(wParam, *reinterpret_cast<const TransferReport*>(lParam));
-      return 0;
     case WM_CONFIRM_DOWNLOAD: {
       CQuerenxiazaiPanel notice;
       notice.ShowModalOver(GetHWND());

@@ -23,7 +23,6 @@ constexpr UINT WM_SHOW_VERSION = 1082;
 constexpr UINT WM_CONFIRM_DOWNLOAD = 1083;
 constexpr UINT WM_STOP_PLAYBACK = 1084;
 constexpr UINT WM_LOGOUT = 1085;
-constexpr UINT WM_DOWNLOAD_PROGRESS = 1281;    // from the download engine
 constexpr UINT WM_INIT_USER_DATA = 1100;       // from the program flow after each login
 constexpr UINT WM_SHOW_CLASS_DETAIL = 1101;    // from the class page once an opened class is in
 constexpr UINT WM_LOGGED_IN_ELSEWHERE = 1102;  // from the study log: the notice, then logout

@@ -1,21 +1,14 @@
 #pragma once
-// Hands one transfer's reports to its window on the UI thread: progress at
-// most ten times a second, then the final sizes and the outcome. Each report
-// is copied by value into a step that PostToUi queues with a guard that holds
-// while the window lives and the transfer has not been destroyed; the step
-// sends WM_DOWNLOAD_PROGRESS with a pointer to its copy. Never waits for the
-// UI thread. The transfer's thread only.
+// Hands one transfer's reports to its reporter: progress at most ten times a
+// second, then the final sizes and the outcome. The transfer's thread only.
 
-#include <atomic>
 #include <chrono>
-#include <memory>
 
 #include "download/transfer/transfer.h"
 
 class ProgressReporter {
  public:
-  // `live` is cleared when the transfer is destroyed.
-  ProgressReporter(TransferHandle handle, HWND window, std::shared_ptr<const std::atomic<bool>> live);
+  ProgressReporter(TransferHandle handle, TransferReporter report);
 
   // Sizes so far; dropped when the last report is less than a tenth of a second old.
   void Progress(std::int64_t total, std::int64_t received);
@@ -23,13 +16,13 @@ class ProgressReporter {
   void StartedOver();
   // The final sizes, then `outcome` (kTransferFinished, or kTransferFailed
   // with its `failure`).
-  void End(WPARAM outcome, std::int64_t total, std::int64_t received, TransferFailure failure = TransferFailure::kNone);
+  void End(TransferEvent outcome, std::int64_t total, std::int64_t received,
+           TransferFailure failure = TransferFailure::kNone);
 
  private:
-  void Post(WPARAM type, const TransferReport& report);
+  void Report(TransferEvent event, const TransferReport& report);
 
   TransferHandle handle_;
-  HWND window_;
-  std::shared_ptr<const std::atomic<bool>> live_;
+  TransferReporter report_;
   std::chrono::steady_clock::time_point lastProgress_{};
 };

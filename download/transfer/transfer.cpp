@@ -1,10 +1,12 @@
 #include "download/transfer/transfer.h"
 
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
 
 #include "core/thread_role.h"
+#include "download/transfer/target_file.h"
 #include "download/transfer/transfer_job.h"
 #include "net/web_address.h"
 
@@ -18,14 +20,13 @@ TransferHandle lastHandle = 0;                                     // under regi
 
 }  // namespace
 
-TransferHandle CreateTransfer(const std::string& url, const std::string& path, HWND notifyWindow,
-                              int /*unusedPriority*/, int /*reservedFlags*/) {
+TransferHandle CreateTransfer(const std::string& url, const std::string& path, TransferReporter report) {
   if (!IsWebAddress(url) || path.empty()) return 0;
   const std::lock_guard<std::mutex> hold(registryLock);
   do {
     ++lastHandle;
   } while (lastHandle == 0 || transfers.contains(lastHandle));
-  transfers.emplace(lastHandle, std::make_unique<TransferJob>(lastHandle, url, path, notifyWindow));
+  transfers.emplace(lastHandle, std::make_unique<TransferJob>(lastHandle, url, path, std::move(report)));
   return lastHandle;
 }
 
@@ -49,4 +50,14 @@ void DestroyTransfer(TransferHandle* handle) {
   }
   *handle = 0;
   job.reset();  // stops the transfer and waits for its thread
+}
+
+std::optional<HeldSizes> HeldSizesOf(const std::string& path) {
+  const std::optional<HeldBytes> held = ReadHeldBytes(path);
+  if (!held) return std::nullopt;
+  return HeldSizes{held->fromStart, held->origin.total};
+}
+
+void RemoveTransferFiles(const std::string& path) {
+  for (const char* suffix : {"", kOriginSuffix, kRangesSuffix}) std::remove((path + suffix).c_str());
 }

@@ -25,14 +25,10 @@ TransferFailure FileFailure(int error) {
 
 }  // namespace
 
-TransferJob::TransferJob(TransferHandle handle, std::string url, std::string path, HWND window)
-    : url_(std::move(url)),
-      file_(std::move(path)),
-      live_(std::make_shared<std::atomic<bool>>(true)),
-      reporter_(handle, window, live_) {}
+TransferJob::TransferJob(TransferHandle handle, std::string url, std::string path, TransferReporter report)
+    : url_(std::move(url)), file_(std::move(path)), reporter_(handle, std::move(report)) {}
 
 TransferJob::~TransferJob() {
-  live_->store(false);
   fetcher_.Stop();
   if (thread_.joinable()) thread_.join();
 }

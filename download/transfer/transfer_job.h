@@ -21,7 +21,7 @@
 
 class TransferJob {
  public:
-  TransferJob(TransferHandle handle, std::string url, std::string path, HWND window);
+  TransferJob(TransferHandle handle, std::string url, std::string path, TransferReporter report);
   // Any thread but the job's own: stops the job and waits for its thread.
   ~TransferJob();
   TransferJob(const TransferJob&) = delete;
@@ -47,7 +47,6 @@ class TransferJob {
   std::string url_;
   TargetFile file_;
   HttpFetcher fetcher_;
-  std::shared_ptr<std::atomic<bool>> live_;
   ProgressReporter reporter_;
   std::thread thread_;
 

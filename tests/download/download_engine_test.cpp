@@ -68,9 +68,11 @@ class DownloadEngineTest : public ::testing::Test {
     for (const char* id : courseids) states += std::to_string(State(id));
     return states;
   }
-  // Waits until every start worker that still counts has made its transfer.
+  // Waits until every start worker that still counts has made its transfer
+  // and every stop asked so far is done.
   void Settle() {
     ASSERT_TRUE(PumpUntil([&] { return engine_.PendingStarts() == 0; }));
+    engine_.AwaitWork();
   }
   std::string Running() {
     std::lock_guard lock(session_.taskLock);
@@ -84,11 +86,11 @@ class DownloadEngineTest : public ::testing::Test {
     for (const auto& task : session_.waitingTasks) ids += (*task)["courseid"].asString();
     return ids;
   }
-  void Report(const std::string& courseid, WPARAM type, std::int64_t received, std::int64_t total,
+  void Report(const std::string& courseid, TransferEvent type, std::int64_t received, std::int64_t total,
               TransferFailure failure = TransferFailure::kNone) {
     const TransferReport report{total, received, fake_.HandleOf(Dir() + courseid), failure};
     ASSERT_NE(report.handle, 0u) << courseid << " has no transfer";
-    engine_.OnDownloadProgress(type, report);
+    engine_.OnTransferReport(type, report);
   }
 
   TempFolder folder_;
@@ -211,7 +213,7 @@ TEST_F(DownloadEngineTest, ProgressBeyond32BitsKeepsEveryDigit) {
   EXPECT_EQ(session_.downloadingDoc["7"]["40"]["1"]["currentsize"], "5000000000");
   EXPECT_EQ(session_.downloadingDoc["7"]["40"]["1"]["totalsize"], "10000000000");
   // Other report types change nothing.
-  Report("1", 3, 1, 1);
+  Report("1", static_cast<TransferEvent>(3), 1, 1);
   EXPECT_EQ(session_.downloadingDoc["7"]["40"]["1"]["currentsize"], "5000000000");
   EXPECT_EQ(State("1"), kTaskRunning);
 }
@@ -221,7 +223,7 @@ TEST_F(DownloadEngineTest, AReportOfAStoppedTransferChangesNothing) {
   Settle();
   const TransferReport late{100, 100, fake_.HandleOf(Dir() + "1")};
   engine_.PauseTask(Lesson("1"));
-  engine_.OnDownloadProgress(kTransferFinished, late);
+  engine_.OnTransferReport(kTransferFinished, late);
   EXPECT_EQ(State("1"), kTaskPaused);
   EXPECT_TRUE(finished_.empty());
   engine_.AwaitWork();

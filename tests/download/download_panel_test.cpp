@@ -100,12 +100,14 @@ class DownloadPanelTest : public PageTest<TestedDownloadPanel> {
     Engine().EnqueueTask(record, true);
     if (State(record) == kTaskRunning) SettleTransfer(record);
   }
+  // Waits for the lesson's transfer, after its earlier one stopped.
   static void SettleTransfer(const Json::Value& record) {
+    Engine().AwaitWork();
     ASSERT_TRUE(PumpUntil([&] { return Transfers().HandleOf(record["saveas"].asString()) != 0; }));
   }
-  static void Report(WPARAM type, const Json::Value& record, std::int64_t received, std::int64_t total) {
+  static void Report(TransferEvent type, const Json::Value& record, std::int64_t received, std::int64_t total) {
     const TransferReport report{total, received, Transfers().HandleOf(record["saveas"].asString())};
-    Engine().OnDownloadProgress(type, report);
+    Engine().OnTransferReport(type, report);
   }
   static int State(const Json::Value& record) {
     return LessonDownloadState(AppSession::Instance(), record["courseid"].asString(), record["chapterid"].asString(),
@@ -340,7 +342,7 @@ TEST_F(DownloadPanelTest, StoppingARunningTaskPausesItAndTheWaitingOneStarts) {
 
 TEST_F(DownloadPanelTest, AStoppedDownloadSaysWhyOnItsRowUntilItRunsAgain) {
   const struct {
-    WPARAM type;
+    TransferEvent type;
     TransferFailure failure;
     const char* text;
   } cases[] = {
@@ -356,7 +358,7 @@ TEST_F(DownloadPanelTest, AStoppedDownloadSaysWhyOnItsRowUntilItRunsAgain) {
     Queue(lesson);
     page_->ShowDownloadList(1);
     const TransferReport report{100, 10, Transfers().HandleOf(lesson["saveas"].asString()), c.failure};
-    Engine().OnDownloadProgress(c.type, report);
+    Engine().OnTransferReport(c.type, report);
     EXPECT_EQ(TaskText(lesson), c.text);
     const bool trouble = c.type == kTransferFailed;
     EXPECT_EQ(dynamic_cast<CLabelUI*>(InLessonRow(lesson, "label1"))->GetTextColor(),
@@ -379,7 +381,8 @@ TEST_F(DownloadPanelTest, AFinishedLessonWhoseFileIsGoneSaysSoAndOffersItsDownlo
   ASSERT_TRUE(SendServiceRequest(LoginRequest("plain", "secret"), answer));
   Json::Value lost = Lesson("904", "21", "3", "1"), kept = Lesson("905", "21", "3", "2");
   for (Json::Value* record : {&kept, &lost}) {
-    for (const char* url : {"url0", "url1", "url2"}) (*record)[url] = sandbox.service().base() + "/media/clip.bin";
+    // No server there: the download started again stays running.
+    for (const char* url : {"url0", "url1", "url2"}) (*record)[url] = "http://127.0.0.1:1/clip.bin";
     (*record)["currentsize"] = (*record)["totalsize"] = "100";
     Finished(*record);
   }
@@ -518,7 +521,8 @@ TEST_F(DownloadPanelTest, StartAsksTheSchoolForTheCheckedPausedLessons) {
   std::vector<Json::Value> lessons;
   for (const char* courseid : {"904", "905", "906"}) {
     Json::Value record = Lesson(courseid, "21", "3");
-    for (const char* url : {"url0", "url1", "url2"}) record[url] = sandbox.service().base() + "/media/clip.bin";
+    // No server there: a started transfer keeps retrying, so the lesson stays running.
+    for (const char* url : {"url0", "url1", "url2"}) record[url] = "http://127.0.0.1:1/clip.bin";
     Unfinished(record);
     lessons.push_back(record);
   }

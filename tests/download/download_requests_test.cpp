@@ -162,7 +162,6 @@ class DownloadRequestTest : public ::testing::Test {
     session.SetUserFolder(sandbox_.WorkFile(""));
     session.maxDownloadTasks = 1;
     // The transfers report to the stand-in, which keeps them running.
-    DownloadEngine::Instance().SetNotifyWindow(*main_);
     DownloadEngine::Instance().AbandonTasks();
     session.EmptyUserDocuments();
   }
@@ -179,7 +178,8 @@ class DownloadRequestTest : public ::testing::Test {
     record["chapterid"] = "3";
     record["courseid"] = courseid;
     record["downtf"] = downtf;
-    for (const char* url : {"url0", "url1", "url2"}) record[url] = sandbox_.service().base() + "/media/clip.bin";
+    // No server there: a started transfer keeps retrying, so the lesson stays running.
+    for (const char* url : {"url0", "url1", "url2"}) record[url] = "http://127.0.0.1:1/clip.bin";
     record["saveas"] = sandbox_.WorkFile(courseid);
     record["currentsize"] = record["totalsize"] = "0";
     return record;

@@ -15,7 +15,7 @@
 class FakeTransfers {
  public:
   TransferEntries Entries() {
-    return {[this](const std::string& url, const std::string& path, HWND) { return Create(url, path); },
+    return {[this](const std::string& url, const std::string& path, TransferReporter) { return Create(url, path); },
             [this](TransferHandle handle) {
               std::lock_guard lock(mutex_);
               started_.push_back(handle);

@@ -35,7 +35,6 @@ class DownloadPermissionFaults : public ::testing::Test {
     AppSession& session = AppSession::Instance();
     session.SetUserFolder(sandbox_.WorkFile(""));
     session.maxDownloadTasks = 1;
-    DownloadEngine::Instance().SetNotifyWindow(main_);
     DownloadEngine::Instance().AbandonTasks();
     session.EmptyUserDocuments();
     Json::Value answer;
@@ -103,7 +102,7 @@ TEST(TransferFaults, EachFaultEndsTheTransferOrDeliversTheBytesServed) {
   MediaServer media({{"lesson.mp4", lesson}});
   TempFolder folder;
   const struct {
-    WPARAM outcome;
+    int outcome;
     std::string bytes;  // of a finished file
   } expected[] = {
       {kTransferFailed, ""},
@@ -123,16 +122,16 @@ TEST(TransferFaults, EachFaultEndsTheTransferOrDeliversTheBytesServed) {
     const FaultCase& fault = kFaultCases[i];
     InjectFault(media.faults(), fault, "/media/");
     const std::string path = folder.File(std::to_string(i) + ".mp4");
-    ReportWindow window;
+    ReportLog reports;
     const UiTicker ticker;
-    TransferHandle handle = CreateTransfer(media.Url("lesson.mp4"), path, window, 1, 0);
+    TransferHandle handle = CreateTransfer(media.Url("lesson.mp4"), path, reports.Sink());
     ASSERT_NE(handle, 0u);
     StartTransfer(handle);  // returns at once: the transfer has threads of its own
-    EXPECT_TRUE(window.Outcomes().empty()) << fault.name;
-    ASSERT_TRUE(ServeUntil([&window] { return !window.Outcomes().empty(); }, std::chrono::seconds(90))) << fault.name;
+    EXPECT_TRUE(reports.Outcomes().empty()) << fault.name;
+    ASSERT_TRUE(ServeUntil([&reports] { return !reports.Outcomes().empty(); }, std::chrono::seconds(90))) << fault.name;
     EXPECT_TRUE(!IsHang(fault) || ticker.ticks() > 1) << fault.name;  // the UI thread turned while held
     DestroyTransfer(&handle);
-    EXPECT_EQ(window.Outcomes(), std::vector<WPARAM>{expected[i].outcome}) << fault.name;
+    EXPECT_EQ(reports.Outcomes(), std::vector<int>{expected[i].outcome}) << fault.name;
     if (expected[i].outcome == kTransferFinished) {
       EXPECT_TRUE(ReadBytes(path) == expected[i].bytes) << fault.name << ": " << ReadBytes(path).size() << " bytes";
     }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "ui/automation/automation_server.h"
 #include "ui/base/window_impl_base.h"
 #include "ui/runtime/native_host.h"
 #include "ui/runtime/ui_runtime.h"
@@ -179,6 +180,7 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
   }
   UiRuntime runtime(argc, argv);
+  AutomationChannel automation;
   if (!options.gallery.empty()) return RenderGallery(options.skin, options.gallery);
 
   const QFileInfo skin(QString::fromLocal8Bit(options.skin.c_str()));

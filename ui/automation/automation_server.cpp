@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -187,3 +188,14 @@ void StartAutomationServer(const char* socketPath) {
 }
 
 void StopAutomationServer() { g_server.reset(); }
+
+AutomationChannel::AutomationChannel() {
+  const char* socketPath = std::getenv("ORVIK_AUTOMATION");
+  if (socketPath == nullptr || *socketPath == '\0') return;
+  StartAutomationServer(socketPath);
+  open_ = true;
+}
+
+AutomationChannel::~AutomationChannel() {
+  if (open_) StopAutomationServer();
+}

@@ -1,20 +1,15 @@
-// The process-wide UI runtime: the application object, the UI thread's queue
-// and, on request, the automation channel.
+// The process-wide UI runtime: the application object and the UI thread's queue.
 #include "ui/runtime/ui_runtime.h"
 
 #include <QApplication>
 #include <QEventLoop>
 
-#include <cstdlib>
-
-#include "ui/automation/automation_server.h"
 #include "ui/runtime/message_queue.h"
 #include "ui/runtime/stall_monitor.h"
 #include "ui/runtime/window_registry.h"
 
 struct UiRuntime::Impl {
   std::unique_ptr<QApplication> app;
-  bool automation = false;
 };
 
 UiRuntime::UiRuntime(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
@@ -22,18 +17,12 @@ UiRuntime::UiRuntime(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
   QApplication::setQuitOnLastWindowClosed(false);
   StartMessageQueue();
   StartStallMonitor();
-  const char* socketPath = std::getenv("ORVIK_AUTOMATION");
-  if (socketPath && *socketPath) {
-    StartAutomationServer(socketPath);
-    impl_->automation = true;
-  }
 }
 
 UiRuntime::~UiRuntime() {
   // Workers waiting for the UI thread go on first, so nothing below waits on them.
   ReleaseMessageQueue();
   StopStallMonitor();
-  if (impl_->automation) StopAutomationServer();
   DestroyAllWindowsQuietly();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   StopMessageQueue();

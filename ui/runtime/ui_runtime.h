@@ -1,7 +1,6 @@
 #pragma once
 // The process-wide UI runtime: create one on the main thread before any window.
-// That thread becomes the UI thread. With ORVIK_AUTOMATION=PATH in the
-// environment it also opens the automation channel (docs/automation.md).
+// That thread becomes the UI thread.
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
   if (argc != 3) return 2;
-  const TransferHandle handle = CreateTransfer(argv[1], argv[2], nullptr, 1, 0);
+  const TransferHandle handle = CreateTransfer(argv[1], argv[2], nullptr);
   if (handle == 0) return 1;
   StartTransfer(handle);
   for (;;) pause();

@@ -5,7 +5,6 @@
 
 #include "ui/runtime/ui_runtime.h"
 #include "ui/runtime/ui_thread.h"
-#include "window/messages.h"
 
 std::string SampleBytes(std::size_t size, unsigned seed) {
   std::string bytes(size, '\0');
@@ -50,26 +49,17 @@ int MediaServer::RequestsFor(const std::string& name) const {
   return count;
 }
 
-ReportWindow::ReportWindow() { Create(nullptr, "reports", 0, 0, 0, 0, 10, 10); }
-
-ReportWindow::~ReportWindow() { DestroyWindow(GetHWND()); }
-
-std::vector<WPARAM> ReportWindow::Outcomes() const {
-  std::vector<WPARAM> outcomes;
-  for (const Entry& entry : entries_) {
-    if (entry.type == kTransferFinished || entry.type == kTransferFailed) outcomes.push_back(entry.type);
+std::vector<int> ReportLog::Outcomes() const {
+  std::vector<int> outcomes;
+  for (const Entry& entry : entries()) {
+    if (entry.event == kTransferFinished || entry.event == kTransferFailed) outcomes.push_back(entry.event);
   }
   return outcomes;
 }
 
-std::int64_t ReportWindow::Received() const { return entries_.empty() ? 0 : entries_.back().report.received; }
-
-LRESULT ReportWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  if (uMsg == WM_DOWNLOAD_PROGRESS) {
-    entries_.push_back({wParam, *reinterpret_cast<const TransferReport*>(lParam)});
-    return 0;
-  }
-  return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+std::int64_t ReportLog::Received() const {
+  const std::vector<Entry> all = entries();
+  return all.empty() ? 0 : all.back().report.received;
 }
 
 bool ServeUntil(const std::function<bool()>& done, std::chrono::seconds bound) {
@@ -87,12 +77,11 @@ bool ServeQueued() {
   return PostToUi(UiGuard::Always(), [marker] { *marker = true; }) && ServeUntil([&marker] { return *marker; });
 }
 
-WPARAM RunTransfer(const std::string& url, const std::string& path, ReportWindow& window) {
-  TransferHandle handle = CreateTransfer(url, path, window, 1, 0);
+int RunTransfer(const std::string& url, const std::string& path, ReportLog& reports) {
+  TransferHandle handle = CreateTransfer(url, path, reports.Sink());
   StartTransfer(handle);
-  ServeUntil([&window] { return !window.Outcomes().empty(); });
+  ServeUntil([&reports] { return !reports.Outcomes().empty(); });
   DestroyTransfer(&handle);
-  ServeQueued();
-  const std::vector<WPARAM> outcomes = window.Outcomes();
+  const std::vector<int> outcomes = reports.Outcomes();
   return outcomes.empty() ? 0 : outcomes.back();
 }

@@ -1,8 +1,8 @@
 #pragma once
 // What the transfer tests share: the demo school service serving media files
 // the test writes, on a port that stays the same when the service restarts
-// with other files; a window that records the reports it receives; waits
-// that serve the UI thread's queue.
+// with other files; a log of the reports a transfer hands over; waits that
+// serve the UI thread's queue.
 
 #include <algorithm>
 #include <chrono>
@@ -10,13 +10,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "download/transfer/transfer.h"
 #include "service/school_service.h"
 #include "tests/net/test_service.h"
-#include "ui/runtime/window.h"
 
 // `size` bytes that depend on `seed` and on their position.
 std::string SampleBytes(std::size_t size, unsigned seed);
@@ -39,39 +39,44 @@ class MediaServer {
   int port_ = 0;
 };
 
-// A hidden window that keeps every WM_DOWNLOAD_PROGRESS it receives.
-class ReportWindow : public CWindowWnd {
+// Keeps every report of the transfers it is the reporter of, as they come,
+// on their threads. Outlives its transfers.
+class ReportLog {
  public:
   struct Entry {
-    WPARAM type;
+    TransferEvent event;
     TransferReport report;
   };
 
-  ReportWindow();
-  ~ReportWindow() override;
-
-  const std::vector<Entry>& entries() const { return entries_; }
+  TransferReporter Sink() {
+    return [this](TransferEvent event, const TransferReport& report) {
+      std::lock_guard hold(lock_);
+      entries_.push_back({event, report});
+    };
+  }
+  std::vector<Entry> entries() const {
+    std::lock_guard hold(lock_);
+    return entries_;
+  }
   // The outcomes (kTransferFinished, kTransferFailed) among the entries.
-  std::vector<WPARAM> Outcomes() const;
+  std::vector<int> Outcomes() const;
   // The bytes received by the newest report, 0 before any.
   std::int64_t Received() const;
-  // Whether a report of `type` came.
-  bool Got(WPARAM type) const {
-    return std::any_of(entries_.begin(), entries_.end(), [type](const Entry& entry) { return entry.type == type; });
+  // Whether a report of `event` came.
+  bool Got(TransferEvent event) const {
+    const std::vector<Entry> all = entries();
+    return std::any_of(all.begin(), all.end(), [event](const Entry& entry) { return entry.event == event; });
   }
   // Why the transfer gave up: the failure of its kTransferFailed report.
   TransferFailure Failure() const {
-    for (const Entry& entry : entries_) {
-      if (entry.type == kTransferFailed) return entry.report.failure;
+    for (const Entry& entry : entries()) {
+      if (entry.event == kTransferFailed) return entry.report.failure;
     }
     return TransferFailure::kNone;
   }
 
- protected:
-  const char* GetWindowClassName() const override { return "ReportWindow"; }
-  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
-
  private:
+  mutable std::mutex lock_;
   std::vector<Entry> entries_;
 };
 
@@ -83,4 +88,4 @@ bool ServeQueued();
 
 // Creates and starts a transfer and serves the queue until its outcome
 // arrives; then destroys it. Returns the outcome, 0 when none came.
-WPARAM RunTransfer(const std::string& url, const std::string& path, ReportWindow& window);
+int RunTransfer(const std::string& url, const std::string& path, ReportLog& reports);

@@ -49,14 +49,14 @@ class TransferTest : public ::testing::Test {
   // Starts a slow transfer of `name` and destroys it once `bytes` arrived.
   void StopPartWay(const std::string& name, std::int64_t bytes) {
     server_.faults().Set({.path = "/media/", .bandwidth = kSlowBytesPerSecond});
-    ReportWindow window;
-    TransferHandle handle = CreateTransfer(server_.Url(name), Target(), window, 1, 0);
+    ReportLog reports;
+    TransferHandle handle = CreateTransfer(server_.Url(name), Target(), reports.Sink());
     StartTransfer(handle);
-    ASSERT_TRUE(ServeUntil([&] { return window.Received() >= bytes; }));
+    ASSERT_TRUE(ServeUntil([&] { return reports.Received() >= bytes; }));
     DestroyTransfer(&handle);
     server_.faults().Set({});
     EXPECT_EQ(handle, 0u);
-    EXPECT_TRUE(window.Outcomes().empty());
+    EXPECT_TRUE(reports.Outcomes().empty());
   }
 
   const std::string lesson_;
@@ -65,23 +65,23 @@ class TransferTest : public ::testing::Test {
 };
 
 TEST_F(TransferTest, DownloadsTheWholeFileAndReportsInOrder) {
-  ReportWindow window;
-  TransferHandle handle = CreateTransfer(server_.Url("a.mp4"), Target(), window, 1, 0);
+  ReportLog reports;
+  TransferHandle handle = CreateTransfer(server_.Url("a.mp4"), Target(), reports.Sink());
   ASSERT_NE(handle, 0u);
   StartTransfer(handle);
-  ASSERT_TRUE(ServeUntil([&] { return !window.Outcomes().empty(); }));
+  ASSERT_TRUE(ServeUntil([&] { return !reports.Outcomes().empty(); }));
   const TransferHandle reported = handle;
   DestroyTransfer(&handle);
   ASSERT_TRUE(ServeQueued());
 
   EXPECT_EQ(ReadBytes(Target()), lesson_);
   EXPECT_FALSE(HasSideFiles());
-  const auto& entries = window.entries();
+  const auto& entries = reports.entries();
   ASSERT_GE(entries.size(), 2u);
-  EXPECT_EQ(entries.back().type, kTransferFinished);
-  EXPECT_EQ(window.Outcomes().size(), 1u);
+  EXPECT_EQ(entries.back().event, kTransferFinished);
+  EXPECT_EQ(reports.Outcomes().size(), 1u);
   const TransferReport& last = entries[entries.size() - 2].report;
-  EXPECT_EQ(entries[entries.size() - 2].type, kTransferProgress);
+  EXPECT_EQ(entries[entries.size() - 2].event, kTransferProgress);
   EXPECT_EQ(last.total, static_cast<std::int64_t>(kLessonBytes));
   EXPECT_EQ(last.received, static_cast<std::int64_t>(kLessonBytes));
   std::int64_t received = 0;
@@ -139,10 +139,10 @@ TEST_F(TransferTest, ContinuesFromTheBytesOnDiskOnlyWhenTheyStillMatch) {
     }
     if (c.mark && c.continues) expected[marked] = static_cast<char>(~expected[marked]);
 
-    ReportWindow window;
-    EXPECT_EQ(RunTransfer(server_.Url(name), Target(), window), kTransferFinished);
+    ReportLog reports;
+    EXPECT_EQ(RunTransfer(server_.Url(name), Target(), reports), kTransferFinished);
     // Only a changed file is news for the student; bytes that were merely not continued are not.
-    EXPECT_EQ(window.Got(kTransferStartedOver), c.change == Change::FileChanged);
+    EXPECT_EQ(reports.Got(kTransferStartedOver), c.change == Change::FileChanged);
     EXPECT_TRUE(ReadBytes(Target()) == expected);
     EXPECT_FALSE(HasSideFiles());
     server_.faults().Set({});
@@ -152,21 +152,21 @@ TEST_F(TransferTest, ContinuesFromTheBytesOnDiskOnlyWhenTheyStillMatch) {
 
 TEST_F(TransferTest, RetriesABodyCutShortAndCompletes) {
   server_.faults().Set({.path = "/media/", .dropHalf = true, .times = 1});
-  ReportWindow window;
-  EXPECT_EQ(RunTransfer(server_.Url("a.mp4"), Target(), window), kTransferFinished);
+  ReportLog reports;
+  EXPECT_EQ(RunTransfer(server_.Url("a.mp4"), Target(), reports), kTransferFinished);
   EXPECT_EQ(server_.RequestsFor("a.mp4"), 2);
   EXPECT_TRUE(ReadBytes(Target()) == lesson_);
-  EXPECT_EQ(window.Outcomes().size(), 1u);
+  EXPECT_EQ(reports.Outcomes().size(), 1u);
 }
 
 TEST_F(TransferTest, GivesUpOnAStalledServerAfterTheRetriesAndKeepsWhatItHas) {
   SetHttpWaitLimits({.connectSeconds = 15, .stallSeconds = 1});
   server_.faults().Set({.path = "/media/", .stallAfter = 64 * 1024});
-  ReportWindow window;
-  EXPECT_EQ(RunTransfer(server_.Url("a.mp4"), Target(), window), kTransferFailed);
-  EXPECT_EQ(window.Failure(), TransferFailure::kNetwork);
+  ReportLog reports;
+  EXPECT_EQ(RunTransfer(server_.Url("a.mp4"), Target(), reports), kTransferFailed);
+  EXPECT_EQ(reports.Failure(), TransferFailure::kNetwork);
   EXPECT_EQ(server_.RequestsFor("a.mp4"), 1 + kTransferRetries);
-  EXPECT_EQ(window.Outcomes().size(), 1u);
+  EXPECT_EQ(reports.Outcomes().size(), 1u);
   // Each attempt continued where the one before stalled.
   const auto held = HeldBytes();
   ASSERT_TRUE(held);
@@ -175,12 +175,12 @@ TEST_F(TransferTest, GivesUpOnAStalledServerAfterTheRetriesAndKeepsWhatItHas) {
 }
 
 TEST_F(TransferTest, FailsAtOnceOnAClientError) {
-  ReportWindow window;
-  EXPECT_EQ(RunTransfer(server_.Url("missing.mp4"), Target(), window), kTransferFailed);
-  EXPECT_EQ(window.Failure(), TransferFailure::kNoVideo);
+  ReportLog reports;
+  EXPECT_EQ(RunTransfer(server_.Url("missing.mp4"), Target(), reports), kTransferFailed);
+  EXPECT_EQ(reports.Failure(), TransferFailure::kNoVideo);
   EXPECT_EQ(server_.RequestsFor("missing.mp4"), 1);
   EXPECT_EQ(ReadBytes(Target()), "");  // the error page is not the lesson
-  EXPECT_EQ(window.Outcomes().size(), 1u);
+  EXPECT_EQ(reports.Outcomes().size(), 1u);
 }
 
 TEST_F(TransferTest, FailsAtOnceWhenItsFileCannotBeWritten) {
@@ -193,18 +193,18 @@ TEST_F(TransferTest, FailsAtOnceWhenItsFileCannotBeWritten) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ReportWindow window;
-    EXPECT_EQ(RunTransfer(server_.Url("a.mp4"), c.path, window), kTransferFailed);
-    EXPECT_EQ(window.Failure(), TransferFailure::kUnwritable);
+    ReportLog reports;
+    EXPECT_EQ(RunTransfer(server_.Url("a.mp4"), c.path, reports), kTransferFailed);
+    EXPECT_EQ(reports.Failure(), TransferFailure::kUnwritable);
     EXPECT_EQ(server_.RequestsFor("a.mp4"), 0) << "nothing is fetched for a file that cannot be kept";
   }
 }
 
 TEST_F(TransferTest, RefusesAnythingButHttpAndHttps) {
-  ReportWindow window;
+  ReportLog reports;
   for (const char* url :
        {"ftp://127.0.0.1/a.mp4", "file:///etc/passwd", "", "javascript:alert(1)", "http://", "gopher://127.0.0.1/"}) {
-    EXPECT_EQ(CreateTransfer(url, Target(), window, 1, 0), 0u) << url;
+    EXPECT_EQ(CreateTransfer(url, Target(), reports.Sink()), 0u) << url;
   }
   TransferHandle none = 0;
   TransferHandle unknown = 0xfffffff0u;
@@ -230,8 +230,8 @@ bool HoldsFileOpen(const std::string& path) {
 TEST_F(TransferTest, DestroyStopsAStalledTransferWithoutTheUiThread) {
   SetHttpWaitLimits({.connectSeconds = 15, .stallSeconds = 300});
   server_.faults().Set({.path = "/media/", .stallAfter = 64 * 1024});
-  ReportWindow window;
-  TransferHandle handle = CreateTransfer(server_.Url("a.mp4"), Target(), window, 1, 0);
+  ReportLog reports;
+  TransferHandle handle = CreateTransfer(server_.Url("a.mp4"), Target(), reports.Sink());
   StartTransfer(handle);
   ASSERT_TRUE(ServeUntil([&] {
     std::error_code missing;
@@ -259,21 +259,21 @@ TEST_F(TransferTest, DestroyStopsAStalledTransferWithoutTheUiThread) {
   EXPECT_FALSE(HoldsFileOpen(Target()));
   EXPECT_EQ(HeldBytes(), 64 * 1024);  // what was written is flushed and named
   ASSERT_TRUE(ServeQueued());
-  EXPECT_TRUE(window.Outcomes().empty());
+  EXPECT_TRUE(reports.Outcomes().empty());
 }
 
-TEST_F(TransferTest, AppliesNoReportAfterDestroy) {
+TEST_F(TransferTest, ReportsNothingAfterDestroy) {
   server_.faults().Set({.path = "/media/", .bandwidth = kSlowBytesPerSecond});
-  ReportWindow window;
-  TransferHandle handle = CreateTransfer(server_.Url("a.mp4"), Target(), window, 1, 0);
+  ReportLog reports;
+  TransferHandle handle = CreateTransfer(server_.Url("a.mp4"), Target(), reports.Sink());
   StartTransfer(handle);
-  ASSERT_TRUE(ServeUntil([&] { return window.Received() > 0; }));
-  // Reports queue up meanwhile.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const std::size_t before = window.entries().size();
+  ASSERT_TRUE(ServeUntil([&] { return reports.Received() > 0; }));
   DestroyTransfer(&handle);
+  const std::size_t before = reports.entries().size();
+  // Long enough for a few progress reports of a transfer that went on.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
   ASSERT_TRUE(ServeQueued());
-  EXPECT_EQ(window.entries().size(), before);
+  EXPECT_EQ(reports.entries().size(), before);
 }
 
 TEST_F(TransferTest, ANewTransferCompletesAfterAKill) {
@@ -293,8 +293,8 @@ TEST_F(TransferTest, ANewTransferCompletesAfterAKill) {
   EXPECT_LT(std::filesystem::file_size(Target()), kLessonBytes);
 
   server_.faults().Set({});
-  ReportWindow window;
-  EXPECT_EQ(RunTransfer(url, target, window), kTransferFinished);
+  ReportLog reports;
+  EXPECT_EQ(RunTransfer(url, target, reports), kTransferFinished);
   EXPECT_TRUE(ReadBytes(Target()) == lesson_);
   EXPECT_FALSE(HasSideFiles());
 }
