@@ -76,6 +76,8 @@ void Perform(const Transfer& transfer, const std::string& path, std::string* bod
     if (transfer.cookies == Cookies::Send) SendStoredCookies(h);
     if (transfer.limit) curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer.limit));
     SetHttpTransferOptions(h);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stallSeconds.load());
     result = curl_easy_perform(h);
     if (transfer.cookies == Cookies::Store) StoreReceivedCookies(h);
   }
@@ -105,8 +107,6 @@ void SetHttpTransferOptions(CURL* handle) {
   curl_easy_setopt(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);  // worker threads: no alarm signals
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectSeconds.load());
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, stallSeconds.load());
 }
 
 int HttpGetToFile(const std::string& url, const std::string& answerFile, int cookieMode, std::string* body) {

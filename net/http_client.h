@@ -39,9 +39,11 @@ void SetHttpWaitLimits(const HttpWaitLimits& limits);
 // The limits in force, for other transfers that keep the same bounds.
 HttpWaitLimits CurrentHttpWaitLimits();
 
-// Gives a libcurl transfer what every request of the client has: http and
-// https only (redirects are not followed unless the caller asks), no alarm
-// signals, and the wait limits in force.
+// Gives a libcurl transfer what every transfer of the client has: http and
+// https only, also after a redirect (redirects are not followed unless the
+// caller asks), no alarm signals, and the connect limit in force. Each
+// caller bounds the stall itself: the routines here with libcurl's
+// low-speed check, the range reader (`range_reader.h`) by its own clock.
 typedef void CURL;  // as libcurl declares it
 void SetHttpTransferOptions(CURL* handle);
 

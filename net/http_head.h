@@ -17,3 +17,11 @@ struct ContentRange {
 };
 // Nullopt unless `value` is that, with FIRST <= LAST < TOTAL.
 std::optional<ContentRange> ParseContentRange(std::string_view value);
+
+// The status of an answer's status line ("HTTP/1.1 206 Partial Content");
+// nullopt for any other line.
+std::optional<long> StatusLineCode(std::string_view line);
+// The value of the header `name` (in any letter case) on a header line as
+// libcurl hands it over, without the spaces and line end around it; nullopt
+// when the line holds another header or none.
+std::optional<std::string_view> HeaderValue(std::string_view line, std::string_view name);

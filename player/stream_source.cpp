@@ -6,9 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "net/curl_handles.h"
-#include "net/http_client.h"
 #include "net/http_head.h"
+#include "net/range_reader.h"
 
 namespace {
 
@@ -21,15 +20,27 @@ constexpr size_t kBufferBytes = 4u << 20;
 constexpr std::uint64_t kHeadBytes = 256u << 10;
 
 // The total of a "Content-Range: bytes A-B/TOTAL" answer starting at `at`.
-std::uint64_t RangeTotal(CURL* handle, std::uint64_t at) {
-  curl_header* header = nullptr;
-  if (curl_easy_header(handle, "Content-Range", 0, CURLH_HEADER, -1, &header) != CURLHE_OK) {
-    return StreamReader::kUnknownSize;
-  }
-  const std::optional<ContentRange> range = ParseContentRange(header->value);
+std::uint64_t RangeTotal(std::string_view contentRange, std::uint64_t at) {
+  const std::optional<ContentRange> range = ParseContentRange(contentRange);
   return range && static_cast<std::uint64_t>(range->first) == at ? static_cast<std::uint64_t>(range->total)
                                                                  : StreamReader::kUnknownSize;
 }
+
+// What the stream needs of the head of an answer, read line by line.
+struct StreamHead {
+  std::string contentRange;
+  std::int64_t contentLength = -1;  // -1: not announced
+
+  void Read(std::string_view line) {
+    if (StatusLineCode(line)) {
+      *this = {};  // a redirect's head came before
+    } else if (const auto range = HeaderValue(line, "Content-Range")) {
+      contentRange = *range;
+    } else if (const auto length = HeaderValue(line, "Content-Length")) {
+      contentLength = ParseHeadNumber(*length).value_or(-1);
+    }
+  }
+};
 
 }  // namespace
 
@@ -39,7 +50,7 @@ void StreamSource::Stop() {
   for (StreamReader* reader : readers_) reader->Wake();
 }
 
-StreamReader::StreamReader(StreamSource& source) : source_(source), multi_(curl_multi_init()) {
+StreamReader::StreamReader(StreamSource& source) : source_(source) {
   const std::lock_guard lock(source_.mutex_);
   source_.readers_.push_back(this);
 }
@@ -50,14 +61,11 @@ StreamReader::~StreamReader() {
     std::erase(source_.readers_, this);
   }
   Cancel();
-  curl_multi_cleanup(multi_);
 }
 
 std::unique_ptr<StreamReader> StreamReader::Open(StreamSource& source) {
   if (source.Stopped()) return nullptr;
-  InitHttpClient();
   auto reader = std::make_unique<StreamReader>(source);
-  if (reader->multi_ == nullptr) return nullptr;
   reader->Start();
   std::unique_lock lock(reader->mutex_);
   reader->changed_.wait(lock, [&r = *reader] {
@@ -124,6 +132,7 @@ void StreamReader::Seek(std::uint64_t offset) {
 void StreamReader::Start() {
   Cancel();
   std::uint64_t from = 0;
+  RangeReader* range = nullptr;
   {
     const std::lock_guard lock(mutex_);
     state_ = State::kRunning;
@@ -132,8 +141,11 @@ void StreamReader::Start() {
     pending_.clear();
     head_ = 0;
     from = transferAt_ = readAt_;
+    range_ = std::make_unique<RangeReader>();
+    if (source_.Stopped()) range_->Stop();  // a Stop of the source meanwhile woke only the transfer before
+    range = range_.get();
   }
-  worker_ = std::thread(&StreamReader::Run, this, from);
+  worker_ = std::thread([this, range, from] { Run(*range, from); });
 }
 
 // Ends the transfer, if one runs, at once and forgets what it buffered.
@@ -153,62 +165,43 @@ void StreamReader::Cancel() {
 
 // Wakes whatever waits: a read, the transfer's write, its wait for the school.
 void StreamReader::Wake() {
-  { const std::lock_guard lock(mutex_); }
-  changed_.notify_all();
-  curl_multi_wakeup(multi_);
-}
-
-void StreamReader::Run(std::uint64_t from) {
-  const CurlEasy handle(curl_easy_init());
-  transfer_ = handle.get();
-  CURLcode result = CURLE_FAILED_INIT;
-  if (transfer_ != nullptr) {
-    CURL* h = transfer_;
-    const std::string range = std::to_string(from) + "-";
-    curl_easy_setopt(h, CURLOPT_URL, source_.url().c_str());
-    SetHttpTransferOptions(h);  // a redirect is not followed: it ends the stream
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, WriteChunk);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
-    if (from > 0) curl_easy_setopt(h, CURLOPT_RANGE, range.c_str());
-    curl_multi_add_handle(multi_, h);
-    result = CURLE_ABORTED_BY_CALLBACK;
-    int running = 1;
-    while (running > 0 && !source_.Stopped()) {
-      {
-        const std::lock_guard lock(mutex_);
-        if (cancelled_) break;
-      }
-      if (curl_multi_perform(multi_, &running) != CURLM_OK) break;
-      int queued = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi_, &queued)) {
-        if (message->msg == CURLMSG_DONE) result = message->data.result;
-      }
-      if (running > 0) curl_multi_poll(multi_, nullptr, 0, 1000, nullptr);
-    }
-    curl_multi_remove_handle(multi_, h);
+  {
+    const std::lock_guard lock(mutex_);
+    if (range_) range_->Stop();
   }
-  const std::lock_guard lock(mutex_);
-  const bool taken = result == CURLE_OK && (judged_ || TakeAnswer());
-  state_ = taken ? State::kEnded : State::kFailed;
-  transfer_ = nullptr;
   changed_.notify_all();
 }
 
-// Judges the school's answer to the running transfer, when its first bytes
-// arrive or it ends; the caller holds the lock. True when it is the stream
-// from where the transfer began, either as that range or whole from the
-// start (the bytes before are then skipped).
-bool StreamReader::TakeAnswer() {
-  long status = 0;
-  curl_easy_getinfo(transfer_, CURLINFO_RESPONSE_CODE, &status);
+void StreamReader::Run(RangeReader& range, std::uint64_t from) {
+  StreamHead head;
+  RangeSink sink{.onHeaderLine =
+                     [&head](std::string_view line) {
+                       head.Read(line);
+                       return true;
+                     },
+                 .onHead =
+                     [this, &head](long status) {
+                       const std::lock_guard lock(mutex_);
+                       return TakeAnswer(status, head.contentRange, head.contentLength);
+                     },
+                 .onBody = [this](std::string_view bytes) { return Write(bytes); }};
+  const RangeEnd end = range.Read({.url = source_.url(), .offset = from}, sink);
+  const std::lock_guard lock(mutex_);
+  state_ = end == RangeEnd::Whole && judged_ ? State::kEnded : State::kFailed;
+  changed_.notify_all();
+}
+
+// Judges the school's answer to the running transfer once its head arrived;
+// the caller holds the lock. True when it is the stream from where the
+// transfer began, either as that range or whole from the start (the bytes
+// before are then skipped).
+bool StreamReader::TakeAnswer(long status, std::string_view contentRange, std::int64_t contentLength) {
   std::uint64_t total = kUnknownSize;
   if (status == 206) {
-    total = RangeTotal(transfer_, transferAt_);
+    total = RangeTotal(contentRange, transferAt_);
     if (total == kUnknownSize) return false;
   } else if (status == 200) {
-    curl_off_t length = -1;
-    curl_easy_getinfo(transfer_, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    if (length >= 0) total = static_cast<std::uint64_t>(length);
+    if (contentLength >= 0) total = static_cast<std::uint64_t>(contentLength);
     skip_ = transferAt_;
   } else {
     return false;
@@ -218,28 +211,23 @@ bool StreamReader::TakeAnswer() {
   return true;
 }
 
-size_t StreamReader::Write(const char* data, size_t bytes) {
-  const size_t all = bytes;
+// The worker: the body as it arrives. Waits while a buffer's worth is
+// unread; false ends the transfer.
+bool StreamReader::Write(std::string_view bytes) {
   std::unique_lock lock(mutex_);
-  if (!judged_ && !TakeAnswer()) return CURL_WRITEFUNC_ERROR;
-  const std::uint64_t skipped = std::min<std::uint64_t>(skip_, bytes);
+  const std::uint64_t skipped = std::min<std::uint64_t>(skip_, bytes.size());
   skip_ -= skipped;
-  data += skipped;
-  bytes -= skipped;
+  bytes.remove_prefix(skipped);
   changed_.wait(lock, [this] { return pending_.size() - head_ < kBufferBytes || cancelled_ || source_.Stopped(); });
-  if (cancelled_ || source_.Stopped()) return CURL_WRITEFUNC_ERROR;
+  if (cancelled_ || source_.Stopped()) return false;
   if (head_ == pending_.size() || head_ > kBufferBytes) {  // what was read goes, so the buffer stays bounded
     pending_.erase(0, head_);
     head_ = 0;
   }
-  pending_.append(data, bytes);
-  delivered_ += bytes;
+  pending_.append(bytes);
+  delivered_ += bytes.size();
   changed_.notify_all();
-  return all;
-}
-
-size_t StreamReader::WriteChunk(char* data, size_t size, size_t count, void* user) {
-  return static_cast<StreamReader*>(user)->Write(data, size * count);
+  return true;
 }
 
 namespace {

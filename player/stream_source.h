@@ -2,12 +2,13 @@
 // A lesson stream that the program reads for libVLC. libVLC's own http
 // access follows a redirect to any scheme, so a school that answers a stream
 // with a redirect to "file:///..." would have a local file played; the
-// stream is therefore fetched with libcurl instead: http and https only, no
-// redirect followed, the HTTP client's bounded waits. Each opening of the
-// stream reads it with one transfer at a time, on a thread of its own, ahead
-// of libVLC into a bounded buffer; a seek outside what is buffered starts a
-// new transfer at the new offset (a range; a server without ranges is read
-// from its start once and skipped to the offset). Any thread.
+// stream is therefore fetched with the program's range reader instead
+// (`net/range_reader.h`): http and https only, also for the few redirects it
+// follows, with the HTTP client's bounded waits. Each opening of the stream
+// reads it with one transfer at a time, on a thread of its own, ahead of
+// libVLC into a bounded buffer; a seek outside what is buffered starts a new
+// transfer at the new offset (a range; a server without ranges is read from
+// its start once and skipped to the offset). Any thread.
 
 #include <sys/types.h>
 #include <atomic>
@@ -16,14 +17,14 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
-
-#include <curl/curl.h>
 
 struct libvlc_instance_t;
 struct libvlc_media_t;
 class StreamReader;
+class RangeReader;
 
 class StreamSource {
  public:
@@ -75,17 +76,15 @@ class StreamReader {
   void Start();
   void Cancel();
   void Wake();
-  void Run(std::uint64_t from);
-  bool TakeAnswer();
-  size_t Write(const char* data, size_t bytes);
-  static size_t WriteChunk(char* data, size_t size, size_t count, void* user);
+  void Run(RangeReader& range, std::uint64_t from);
+  bool TakeAnswer(long status, std::string_view contentRange, std::int64_t contentLength);
+  bool Write(std::string_view bytes);
 
   StreamSource& source_;
-  CURLM* multi_;
   std::thread worker_;
-  CURL* transfer_ = nullptr;  // the worker's
   mutable std::mutex mutex_;  // guards what follows, which the worker shares
   std::condition_variable changed_;
+  std::unique_ptr<RangeReader> range_;  // the running transfer's, kept until the next starts
   State state_ = State::kIdle;
   bool cancelled_ = false;
   bool judged_ = false;  // the running transfer's answer was taken

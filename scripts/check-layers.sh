@@ -37,7 +37,7 @@ libraries="curl vlc qt sodium httplib"
 declare -A headerOf=([curl]="curl/" [vlc]="vlc/" [qt]="Q" [sodium]="sodium" [httplib]="httplib")
 declare -A targetOf=([curl]="CURL::libcurl" [vlc]="PkgConfig::VLC" [qt]="Qt6::" [sodium]="PkgConfig::SODIUM"
   [httplib]="PkgConfig::HTTPLIB")
-declare -A usersOf=([curl]="net download/transfer player" [vlc]="player bench" [qt]="ui tools/artwork tools/skinview bench"
+declare -A usersOf=([curl]="net" [vlc]="player bench" [qt]="ui tools/artwork tools/skinview bench"
   [sodium]="login" [httplib]="service")
 
 # The folder whose rules a path follows: its top folder, or the sub-folder

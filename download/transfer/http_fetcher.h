@@ -1,24 +1,18 @@
 #pragma once
-// One transfer's GET requests on libcurl's multi interface. The thread that
-// fetches waits in curl_multi_poll, which Stop wakes from any thread, so a
-// stop takes effect at once even while the server sends nothing.
-//
-// Only http and https, also after a redirect (at most a few are followed),
-// with the net layer's bounds on waiting (CurrentHttpWaitLimits): the time to
-// connect, and the time without one received byte after which a fetch is
-// given up.
+// One transfer's GET requests, on the net layer's range reader
+// (`net/range_reader.h`): its bounds on waiting, its redirect policy (http
+// and https only, at most a few), and a Stop that any thread calls and that
+// takes effect at once, even while the server sends nothing. Here the head
+// of the answer is read into the transfer's own terms.
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 
-#include <curl/curl.h>
-
 #include "download/transfer/server_answer.h"
+#include "net/range_reader.h"
 
 struct FetchRequest {
   std::string url;
@@ -34,29 +28,21 @@ struct FetchSink {
 
 enum class FetchEnd {
   Whole,    // the body arrived up to its announced end
-  Broken,   // no connection, a stall, a cut body, or a sink that ended it
+  Broken,   // no connection, a stall, a cut body, a redirect refused, or a sink that ended it
   Stopped,  // Stop was called
 };
 
 class HttpFetcher {
  public:
-  HttpFetcher();
-  ~HttpFetcher();
-  HttpFetcher(const HttpFetcher&) = delete;
-  HttpFetcher& operator=(const HttpFetcher&) = delete;
-
   // The fetching thread. Performs one GET.
   FetchEnd Fetch(const FetchRequest& request, FetchSink& sink);
   // The fetching thread. Waits for `pause` unless stopped; false when stopped.
-  bool Pause(std::chrono::milliseconds pause);
+  bool Pause(std::chrono::milliseconds pause) { return reader_.Pause(pause); }
 
-  // Any thread. Ends the running Fetch or Pause soon and every later one at once.
-  void Stop();
-  bool stopped() const;
+  // Any thread. Ends the running Fetch or Pause at once and every later one.
+  void Stop() { reader_.Stop(); }
+  bool stopped() const { return reader_.stopped(); }
 
  private:
-  CURLM* multi_;
-  mutable std::mutex lock_;
-  std::condition_variable wake_;
-  bool stopped_ = false;  // under lock_
+  RangeReader reader_;
 };

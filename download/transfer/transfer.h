@@ -1,12 +1,12 @@
 #pragma once
 // The transfer component: copies one lesson video from an http(s) URL into a
-// file, resumably, and reports to a window.
+// file, resumably, and reports to a callback.
 //
-// Each started transfer runs on a thread of its own that drives libcurl's
-// multi interface, with a helper thread that flushes the file behind it (so
-// receiving never waits for the disk). A stop wakes the transfer's wait at
-// once (curl_multi_wakeup), so DestroyTransfer returns promptly even while
-// the server stalls, and it joins both threads: the file and its side files
+// Each started transfer runs on a thread of its own that reads the file with
+// the client's ranged reader (net/range_reader.h), with a helper thread that
+// flushes the file behind it (so receiving never waits for the disk). A stop
+// wakes the reader's wait at once, so DestroyTransfer returns promptly even
+// while the server stalls, and it joins both threads: the file and its side files
 // are closed and consistent when it returns. The transfer knows no window:
 // it hands its reports to the callback it was made with, on its own thread.
 //

@@ -152,9 +152,10 @@ TEST_F(PlayFaults, OnlyAWebAddressOfTheRecordIsStreamed) {
 }
 
 // What a stream that answers badly plays: nothing, but for the faults that
-// leave media alone and the padded video, which plays; a redirect, even to a
-// video on this machine, is not followed.
-TEST_F(PlayFaults, ABadStreamPlaysNothingAndARedirectIsNotFollowed) {
+// leave media alone and the padded video, which plays. A redirect to another
+// http address (a school's media host) is followed and plays; one to a video
+// on this machine is not.
+TEST_F(PlayFaults, ABadStreamPlaysNothingAndOnlyAWebRedirectIsFollowed) {
   const auto served = [this] { return media_.RequestsFor("lesson.mp4"); };
   const auto playsFor = [](std::chrono::milliseconds span) {
     const auto end = std::chrono::steady_clock::now() + span;
@@ -171,11 +172,21 @@ TEST_F(PlayFaults, ABadStreamPlaysNothingAndARedirectIsNotFollowed) {
     EXPECT_EQ(playsFor(std::chrono::seconds(plays ? 30 : 1)), plays) << name;
     video_->StopPlayback();  // also while the school holds the stream
   }
+  MediaServer host({{"lesson.mp4", ReadBytes(ORVIK_MEDIA_DIR "lesson1-1.mp4")}});
+  FaultPlan moved;
+  moved.redirect = host.Url("lesson.mp4");
+  media_.faults().Set(moved);
+  Play(Lesson(media_.Url("lesson.mp4")));
+  EXPECT_TRUE(playsFor(std::chrono::seconds(30)));
+  EXPECT_GT(host.RequestsFor("lesson.mp4"), 0);
+  video_->StopPlayback();
+
   FaultPlan local;
   local.redirect = std::string("file://") + ORVIK_MEDIA_DIR + "long-1.mp4";
   media_.faults().Set(local);
+  const int asked = served();
   Play(Lesson(media_.Url("lesson.mp4")));
-  ASSERT_TRUE(PumpUntil([&] { return served() > 0; }));
+  ASSERT_TRUE(PumpUntil([&] { return served() > asked; }));
   EXPECT_FALSE(playsFor(std::chrono::seconds(2)));
 }
 
