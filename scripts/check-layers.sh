@@ -41,5 +41,14 @@ while IFS= read -r file; do
   done < <(grep -n '#[[:space:]]*include[[:space:]]*"' "$file" || true)
 done < <(git ls-files --cached --others --exclude-standard '*.h' '*.cpp' 2>/dev/null || find . -path ./build -prune -o \( -name '*.h' -o -name '*.cpp' \) -print | sed 's#^\./##')
 
+# The UI thread's queue is the runtime's own: the program reaches the UI
+# thread through ui/runtime/ui_thread.h.
+while IFS= read -r hit; do
+  case "$hit" in
+    ui/runtime/*|tests/*) ;;
+    *) echo "$hit: only ui/runtime/ uses its message queue; use ui/runtime/ui_thread.h"; status=1 ;;
+  esac
+done < <(git grep --untracked -n '#[[:space:]]*include[[:space:]]*"ui/runtime/message_queue.h"' -- '*.h' '*.cpp' 2>/dev/null || true)
+
 [ $status -eq 0 ] && echo "Every include goes to a layer below or to the same folder."
 exit $status

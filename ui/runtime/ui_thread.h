@@ -8,6 +8,9 @@
 // Workers never touch windows or controls themselves: every result, report
 // or change they make visible goes through PostToUi or CallOnUi. A value that
 // changes fast (download progress, player position) goes through UiLatest.
+// This is the only way: the runtime's queue is its own, and a worker that
+// sends or posts a window message is stopped in debug and test builds
+// (window.h).
 
 #include <functional>
 #include <memory>
@@ -46,9 +49,9 @@ class UiGuard {
 };
 
 // Any thread. Queues `step` to run on the UI thread later, in the order of
-// queuing (together with CallOnUi, PostMessage and SendMessage from workers),
-// if `guard` still holds then. Never waits. Returns false when the runtime
-// takes no more work (it is ending); the step is then dropped.
+// queuing (together with CallOnUi and the UI thread's posted messages), if
+// `guard` still holds then. Never waits. Returns false when the runtime takes
+// no more work (it is ending); the step is then dropped.
 bool PostToUi(UiGuard guard, std::function<void()> step);
 
 // Any thread. Runs `step` on the UI thread if `guard` holds there, and waits
