@@ -405,7 +405,7 @@ TEST(UiThread, GuardsAreCheckedOnTheUiThreadJustBeforeTheStepRuns) {
       SCOPED_TRACE(std::string(c.name) + (waits ? " (CallOnUi)" : " (PostToUi)"));
       GuardWorld world;
       world.hWnd = CreateTopLevel(world.window);
-      std::atomic<int> ran{0}, ranOffUiThread{0};
+      std::atomic<int> ran{0}, ranOffUiThread{0}, dropped{0};
       std::atomic<int> handed{-1};  // what PostToUi or CallOnUi answered
       const auto step = [&] {
         ++ran;
@@ -413,7 +413,7 @@ TEST(UiThread, GuardsAreCheckedOnTheUiThreadJustBeforeTheStepRuns) {
       };
       std::thread worker([&] {
         UiGuard guard = c.guard(world);
-        handed = waits ? CallOnUi(guard, step) : PostToUi(std::move(guard), step);
+        handed = waits ? CallOnUi(guard, step) : PostToUi(std::move(guard), step, [&] { ++dropped; });
       });
       if (waits) {
         EXPECT_TRUE(WaitForWaitingCalls(1));
@@ -427,6 +427,7 @@ TEST(UiThread, GuardsAreCheckedOnTheUiThreadJustBeforeTheStepRuns) {
         worker.join();
       }
       EXPECT_EQ(ran, c.runs ? 1 : 0);
+      EXPECT_EQ(dropped, waits || c.runs ? 0 : 1);  // a post's dropped part, once for a dropped step
       EXPECT_EQ(ranOffUiThread, 0);
       EXPECT_EQ(handed, waits ? int{c.runs} : 1);
       EXPECT_EQ(world.askedOffUiThread, 0);
@@ -512,6 +513,30 @@ TEST(UiThread, CallersWaitingAtShutdownAreReleasedWithFalse) {
   EXPECT_TRUE(stepFinished);
   StopMessageQueue();
   StartMessageQueue();
+}
+
+// A step the runtime drops because it ends runs its dropped part once all
+// the same, whether the post was refused or the step was still queued.
+TEST(UiThread, AStepDroppedByTheRuntimesEndRunsItsDroppedPartOnce) {
+  for (const bool queuedBeforeTheEnd : {false, true}) {
+    SCOPED_TRACE(queuedBeforeTheEnd ? "queued, then stopped" : "refused");
+    std::atomic<int> ran{0}, dropped{0}, handed{-1};
+    const auto post = [&] {
+      std::thread([&] {
+        handed = PostToUi(
+            UiGuard::Always(), [&] { ++ran; }, [&] { ++dropped; });
+      }).join();
+    };
+    if (queuedBeforeTheEnd) post();
+    ReleaseMessageQueue();
+    if (!queuedBeforeTheEnd) post();
+    StopMessageQueue();
+    StartMessageQueue();
+    EXPECT_TRUE(ServeQueuedSteps());
+    EXPECT_EQ(handed, queuedBeforeTheEnd ? 1 : 0);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(dropped, 1);
+  }
 }
 
 TEST(UiThread, StepsRunInTheOrderTheyWereHandedOver) {

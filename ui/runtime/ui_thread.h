@@ -52,7 +52,15 @@ class UiGuard {
 // queuing (together with CallOnUi and the UI thread's posted messages), if
 // `guard` still holds then. Never waits. Returns false when the runtime takes
 // no more work (it is ending); the step is then dropped.
-bool PostToUi(UiGuard guard, std::function<void()> step);
+//
+// `onDropped`, when given, runs exactly once for a step that never runs, to
+// release what the step would have taken over (a temporary file): on the UI
+// thread when the guard fails there, on the calling thread before PostToUi
+// returns false, and on the UI thread or the calling thread when the runtime
+// ends with the step still queued. A step that runs never runs it. As it may
+// run off the UI thread and after the step's window went, it touches no
+// window, control or anything else of the UI thread.
+bool PostToUi(UiGuard guard, std::function<void()> step, std::function<void()> onDropped = {});
 
 // Any thread. Runs `step` on the UI thread if `guard` holds there, and waits
 // for it; on the UI thread itself it runs at once. Returns whether the step
