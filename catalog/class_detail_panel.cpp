@@ -368,16 +368,18 @@ void ClassPanel1::LoadCover(const std::string& url) {
     const std::string file = FreshFileBeside(path);
     if (file.empty()) return;
     HttpDownloadToFile(url, file);
-    const bool queued = PostToUi(UiGuard::Always(), [this, window, file, path, shown] {
-      if (window.Holds() && shown == m_coverGeneration) {
-        auto* picture = dynamic_cast<CPictureUI*>(m_PaintManager.FindControl("cover"));
-        if (picture && picture->LoadPictureFile(file)) {
-          std::rename(file.c_str(), path.c_str());  // the picture of the edition shown last
-          return;
-        }
-      }
-      std::remove(file.c_str());
-    });
-    if (!queued) std::remove(file.c_str());
+    PostToUi(
+        window,
+        [this, file, path, shown] {
+          if (shown == m_coverGeneration) {
+            auto* picture = dynamic_cast<CPictureUI*>(m_PaintManager.FindControl("cover"));
+            if (picture && picture->LoadPictureFile(file)) {
+              std::rename(file.c_str(), path.c_str());  // the picture of the edition shown last
+              return;
+            }
+          }
+          std::remove(file.c_str());
+        },
+        [file] { std::remove(file.c_str()); });  // the page or the session went
   });
 }

@@ -34,6 +34,13 @@ void PrintStack() {
 #endif
 }
 
+[[noreturn]] void Refuse(const std::string& text) {
+  Log(LogLevel::kError, "threads", text);
+  std::fprintf(stderr, "orvik-player: %s\n", text.c_str());
+  PrintStack();
+  std::abort();
+}
+
 }  // namespace
 
 void MarkUiThread() { g_uiThread.store(std::this_thread::get_id()); }
@@ -49,10 +56,14 @@ bool OnUiThread() { return g_uiThread.load() == std::this_thread::get_id(); }
 void RefuseOnUiThread([[maybe_unused]] const char* routine) {
 #if !defined(NDEBUG)
   if (!OnUiThread() || t_uiWorkDepth == 0) return;
-  const std::string text = std::string(routine) + " ran on the UI thread: it waits, and the window would freeze";
-  Log(LogLevel::kError, "threads", text);
-  std::fprintf(stderr, "orvik-player: %s\n", text.c_str());
-  PrintStack();
-  std::abort();
+  Refuse(std::string(routine) + " ran on the UI thread: it waits, and the window would freeze");
+#endif
+}
+
+void RefuseOffUiThread([[maybe_unused]] const char* routine) {
+#if !defined(NDEBUG)
+  if (g_uiThread.load() == std::thread::id() || OnUiThread()) return;
+  Refuse(std::string(routine) +
+         " was called off the UI thread: a worker hands its step over with PostToUi or CallOnUi and a guard");
 #endif
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <system_error>
 
+#include "player/purchase_check.h"
 #include "player/vlc_handles.h"
 #include "store/app_session.h"
 #include "store/download_tasks.h"
@@ -27,6 +28,8 @@ constexpr int kLogoHeight = 130;
 // Where the lesson playing stands is saved this often.
 constexpr UINT_PTR kPositionTimer = 1;
 constexpr UINT kPositionTimerMs = 10000;
+// The study log's ticks (study_log.h).
+constexpr UINT_PTR kStudyLogTimer = 2;
 
 // Said over the video page when a downloaded lesson's file is gone.
 constexpr const char* kFileLostText = "文件已丢失，请在“本地课程”中重新下载本节课";
@@ -62,6 +65,12 @@ void CMediaDlg::InitWindow() {
 LRESULT CMediaDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (uMsg == WM_TIMER && wParam == kPositionTimer) {
     if (m_engine.IsPlaying()) SavePosition();
+    return 0;
+  }
+  if (uMsg == WM_TIMER && wParam == kStudyLogTimer) {
+    std::optional<StudyLogPoint> playing;
+    if (m_engine.HasPlayer()) playing = StudyLogPoint{CurrentCourseId(), m_engine.Time() / 1000};
+    m_studyLog.Tick(playing);
     return 0;
   }
   // The player's keys and a double click on the picture belong to the main
@@ -112,8 +121,8 @@ void CMediaDlg::PlayRequest(const Json::Value* record, const std::string& clarit
     const std::string url = key.empty() ? std::string() : ReadString(m_currentLesson, key.c_str());
     if (!url.empty()) {
       // The service checks every stream: the purchase once, the study log as it plays.
-      StartPlayVerify(*this, classid);
-      if (m_engine.PlayUrl(url, startMs)) m_studyLog.EnsureRunning(*this);  // http and https only
+      StartPurchaseCheck(GetHWND(), classid, [this] { StopPlayback(); });
+      if (m_engine.PlayUrl(url, startMs)) m_studyLog.EnsureRunning(GetHWND(), kStudyLogTimer);  // http and https only
     }
   }
   m_resumedFrom = startMs > 0 && m_engine.HasPlayer() ? std::optional<long long>(startMs) : std::nullopt;

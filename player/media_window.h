@@ -9,8 +9,8 @@
 
 #include <json/value.h>
 
-#include "player/play_checks.h"
 #include "player/player_engine.h"
+#include "player/study_log.h"
 #include "window/child_panel.h"
 
 class CVideoFrameUI;

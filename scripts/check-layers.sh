@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Holds the code against the layer table of docs/architecture.md ("Layers"):
 # - every include goes to the same folder, to a layer below, or to core/;
-# - the sub-folder rules: ui/runtime knows no ui/automation, the transfer
+# - the sub-folder rules: only ui/runtime uses its message queue (the rest
+#   reaches the UI thread through ui/runtime/ui_thread.h), ui/runtime knows
+#   no ui/automation, the transfer
 #   component (download/transfer) knows no window, and the rest of download/
 #   reaches it only through its transfer.h;
 # - an outside library's headers only where the table lets that library in;
@@ -87,6 +89,9 @@ while IFS= read -r file; do
     [ "$target" = "$included" ] && continue  # a header beside the file
     [ "$target" = core ] && continue  # the log and the thread roles, below every layer
     case "$unit:$included" in
+      ui/runtime:ui/runtime/message_queue.h) ;;
+      *:ui/runtime/message_queue.h)
+        fail "$file:$number: the UI thread's queue is the runtime's own; use ui/runtime/ui_thread.h" ;;
       ui/runtime:ui/automation/*) fail "$file:$number: ui/runtime may not include $included (the program opens the channel)" ;;
       download/transfer:ui/* | download/transfer:window/*) fail "$file:$number: the transfer component knows no window ($included)" ;;
       download:download/transfer/*)

@@ -13,7 +13,7 @@
 
 #include "net/service_requests.h"
 #include "player/media_window.h"
-#include "player/play_checks.h"
+#include "player/purchase_check.h"
 #include "store/app_session.h"
 #include "tests/download/transfer/transfer_fixture.h"
 #include "tests/faults/fault_cases.h"

@@ -195,23 +195,32 @@ TEST(WindowRuntime, DestroyFollowsWindowsOrderForParentAndChild) {
   EXPECT_EQ(std::count(all.begin(), all.end(), hParent), 0);
 }
 
-TEST(WindowRuntime, SendMessageFromWorkerRunsOnUiThreadAndReturnsItsResult) {
-  RecordingWindow window;
-  bool ranOnUiThread = false;
-  window.handler = [&](UINT msg, WPARAM wParam, LPARAM, LRESULT& result) {
-    if (msg != WM_TEST) return false;
-    ranOnUiThread = UiRuntime::IsUiThread();
-    result = static_cast<LRESULT>(wParam * 2);
-    return true;
+#if !defined(NDEBUG)
+// A worker reaches the UI thread only with a guarded step: debug and test
+// builds stop one that sends or posts a window message, naming what it did.
+TEST(WindowRuntimeDeathTest, AWorkerThatSendsOrPostsAMessageIsStopped) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the UI runtime runs threads
+  const struct {
+    const char* routine;
+    std::function<void(HWND)> call;
+  } cases[] = {
+      {"SendMessage", [](HWND hWnd) { SendMessage(hWnd, WM_TEST); }},
+      {"PostMessage", [](HWND hWnd) { PostMessage(hWnd, WM_TEST); }},
   };
-  const HWND hWnd = CreateTopLevel(window);
-  std::atomic<LRESULT> answer{-1};
-  std::thread worker([&] { answer = SendMessage(hWnd, WM_TEST, 21); });
-  EXPECT_TRUE(WaitUntil([&] { return answer != -1; }));
-  worker.join();
-  EXPECT_EQ(answer, 42);
-  EXPECT_TRUE(ranOnUiThread);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.routine);
+    RecordingWindow window;
+    const HWND hWnd = CreateTopLevel(window);
+    EXPECT_DEATH(std::thread([&] { c.call(hWnd); }).join(),
+                 std::string(c.routine) + " of message " + std::to_string(WM_TEST) + " was called off the UI thread");
+    // The same from a step on the UI thread is the way, and it is not stopped.
+    std::atomic<bool> handed{false};
+    std::thread([&] { handed = PostToUi(UiGuard::ForWindow(hWnd), [&] { c.call(hWnd); }); }).join();
+    EXPECT_TRUE(handed);
+    EXPECT_TRUE(WaitUntil([&] { return window.Count(WM_TEST) == 1; }));
+  }
 }
+#endif
 
 // Answers WM_TEST with 1, so a 0 answer means the message was dropped.
 void AnswerTestMessages(RecordingWindow& window) {
@@ -236,42 +245,21 @@ TEST(WindowRuntime, MessagesToGoneWindowsAreDropped) {
   EXPECT_FALSE(ShowWindow(hWnd, SW_SHOW));
   EXPECT_EQ(WindowFromHandle(hWnd), nullptr);
 
-  // A worker's call queued behind the window's end gets 0.
+  // A message sent behind a posted close finds the window gone.
   RecordingWindow target;
   AnswerTestMessages(target);
   const HWND hTarget = CreateTopLevel(target);
-  std::atomic<LRESULT> answer{-1};
-  std::thread worker([&] {
-    PostMessage(hTarget, WM_CLOSE);
-    answer = SendMessage(hTarget, WM_TEST);
-  });
-  EXPECT_TRUE(WaitUntil([&] { return answer != -1; }));
-  worker.join();
+  LRESULT answer = -1;
+  PostMessage(hTarget, WM_CLOSE);
+  PostToUi(UiGuard::Always(), [&] { answer = SendMessage(hTarget, WM_TEST); });
+  EXPECT_TRUE(ServeQueuedSteps());
   EXPECT_EQ(answer, 0);
   EXPECT_EQ(target.Count(WM_TEST), 0);
 }
 
-// The runtime releases the queue when it shuts down: a worker calling the UI
-// thread gets 0, whether its call was queued before the release or not.
-TEST(WindowRuntime, WorkerWaitingForTheUiThreadIsReleasedWhenTheQueueStops) {
-  std::atomic<LRESULT> queuedAnswer{-1}, lateAnswer{-1};
-  RecordingWindow window;
-  AnswerTestMessages(window);
-  const HWND hWnd = CreateTopLevel(window);
-  std::thread worker([&] { queuedAnswer = SendMessage(hWnd, WM_TEST); });
-  EXPECT_TRUE(WaitForWaitingCalls(1));
-  ReleaseMessageQueue();
-  worker.join();  // would hang if the worker were not released
-  std::thread late([&] { lateAnswer = SendMessage(hWnd, WM_TEST); });
-  late.join();
-  EXPECT_EQ(queuedAnswer, 0);
-  EXPECT_EQ(lateAnswer, 0);
-  EXPECT_EQ(window.Count(WM_TEST), 0);
-  StopMessageQueue();
-  StartMessageQueue();
-}
-
-TEST(WindowRuntime, PostedMessagesKeepTheirOrderAcrossThreads) {
+// Messages posted on the UI thread and steps a worker hands over (which send
+// their messages there) reach the window in the order they were queued.
+TEST(WindowRuntime, PostedMessagesAndWorkersStepsKeepTheirOrder) {
   RecordingWindow window;
   const HWND hWnd = CreateTopLevel(window);
   std::vector<WPARAM> expected;
@@ -280,11 +268,12 @@ TEST(WindowRuntime, PostedMessagesKeepTheirOrderAcrossThreads) {
     expected.push_back(i);
   }
   std::thread worker([&] {
-    for (WPARAM i = 50; i < 100; ++i) PostMessage(hWnd, WM_TEST, i);
+    for (WPARAM i = 50; i < 100; ++i) PostToUi(UiGuard::ForWindow(hWnd), [hWnd, i] { SendMessage(hWnd, WM_TEST, i); });
   });
   worker.join();
-  for (WPARAM i = 50; i < 100; ++i) expected.push_back(i);
-  ASSERT_TRUE(WaitUntil([&] { return window.Count(WM_TEST) == 100; }));
+  for (WPARAM i = 50; i < 150; ++i) expected.push_back(i);
+  for (WPARAM i = 100; i < 150; ++i) EXPECT_TRUE(PostMessage(hWnd, WM_TEST, i));
+  ASSERT_TRUE(WaitUntil([&] { return window.Count(WM_TEST) == 150; }));
   std::vector<WPARAM> got;
   for (const Message& m : window.received)
     if (m.msg == WM_TEST) got.push_back(m.wParam);
@@ -416,7 +405,7 @@ TEST(UiThread, GuardsAreCheckedOnTheUiThreadJustBeforeTheStepRuns) {
       SCOPED_TRACE(std::string(c.name) + (waits ? " (CallOnUi)" : " (PostToUi)"));
       GuardWorld world;
       world.hWnd = CreateTopLevel(world.window);
-      std::atomic<int> ran{0}, ranOffUiThread{0};
+      std::atomic<int> ran{0}, ranOffUiThread{0}, dropped{0};
       std::atomic<int> handed{-1};  // what PostToUi or CallOnUi answered
       const auto step = [&] {
         ++ran;
@@ -424,7 +413,7 @@ TEST(UiThread, GuardsAreCheckedOnTheUiThreadJustBeforeTheStepRuns) {
       };
       std::thread worker([&] {
         UiGuard guard = c.guard(world);
-        handed = waits ? CallOnUi(guard, step) : PostToUi(std::move(guard), step);
+        handed = waits ? CallOnUi(guard, step) : PostToUi(std::move(guard), step, [&] { ++dropped; });
       });
       if (waits) {
         EXPECT_TRUE(WaitForWaitingCalls(1));
@@ -438,6 +427,7 @@ TEST(UiThread, GuardsAreCheckedOnTheUiThreadJustBeforeTheStepRuns) {
         worker.join();
       }
       EXPECT_EQ(ran, c.runs ? 1 : 0);
+      EXPECT_EQ(dropped, waits || c.runs ? 0 : 1);  // a post's dropped part, once for a dropped step
       EXPECT_EQ(ranOffUiThread, 0);
       EXPECT_EQ(handed, waits ? int{c.runs} : 1);
       EXPECT_EQ(world.askedOffUiThread, 0);
@@ -523,6 +513,30 @@ TEST(UiThread, CallersWaitingAtShutdownAreReleasedWithFalse) {
   EXPECT_TRUE(stepFinished);
   StopMessageQueue();
   StartMessageQueue();
+}
+
+// A step the runtime drops because it ends runs its dropped part once all
+// the same, whether the post was refused or the step was still queued.
+TEST(UiThread, AStepDroppedByTheRuntimesEndRunsItsDroppedPartOnce) {
+  for (const bool queuedBeforeTheEnd : {false, true}) {
+    SCOPED_TRACE(queuedBeforeTheEnd ? "queued, then stopped" : "refused");
+    std::atomic<int> ran{0}, dropped{0}, handed{-1};
+    const auto post = [&] {
+      std::thread([&] {
+        handed = PostToUi(
+            UiGuard::Always(), [&] { ++ran; }, [&] { ++dropped; });
+      }).join();
+    };
+    if (queuedBeforeTheEnd) post();
+    ReleaseMessageQueue();
+    if (!queuedBeforeTheEnd) post();
+    StopMessageQueue();
+    StartMessageQueue();
+    EXPECT_TRUE(ServeQueuedSteps());
+    EXPECT_EQ(handed, queuedBeforeTheEnd ? 1 : 0);
+    EXPECT_EQ(ran, 0);
+    EXPECT_EQ(dropped, 1);
+  }
 }
 
 TEST(UiThread, StepsRunInTheOrderTheyWereHandedOver) {

@@ -4,6 +4,7 @@
 
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "ui/runtime/message_queue.h"
 #include "ui/runtime/window.h"
@@ -18,10 +19,47 @@ UiGuard UiGuard::And(UiGuard other) const {
   return UiGuard([first = *this, second = std::move(other)] { return first.Holds() && second.Holds(); });
 }
 
-bool PostToUi(UiGuard guard, std::function<void()> step) {
-  return PostUiTask([guard = std::move(guard), step = std::move(step)] {
-    if (guard.Holds()) step();
+namespace {
+
+// A step's onDropped part, held by the queued step and by PostToUi until it
+// returns: it runs once, when the step is dropped or, at the latest, when the
+// last holder lets go of a step that never ran.
+class DropPart {
+ public:
+  explicit DropPart(std::function<void()> onDropped) : onDropped_(std::move(onDropped)) {}
+  ~DropPart() { Drop(); }
+  DropPart(const DropPart&) = delete;
+  DropPart& operator=(const DropPart&) = delete;
+
+  // The step runs: the part never will.
+  void Cancel() { onDropped_ = nullptr; }
+  void Drop() {
+    if (const std::function<void()> onDropped = std::exchange(onDropped_, nullptr)) onDropped();
+  }
+
+ private:
+  std::function<void()> onDropped_;
+};
+
+}  // namespace
+
+bool PostToUi(UiGuard guard, std::function<void()> step, std::function<void()> onDropped) {
+  if (!onDropped) {
+    return PostUiTask([guard = std::move(guard), step = std::move(step)] {
+      if (guard.Holds()) step();
+    });
+  }
+  const auto dropPart = std::make_shared<DropPart>(std::move(onDropped));
+  const bool queued = PostUiTask([guard = std::move(guard), step = std::move(step), dropPart] {
+    if (!guard.Holds()) {
+      dropPart->Drop();
+      return;
+    }
+    dropPart->Cancel();
+    step();
   });
+  if (!queued) dropPart->Drop();
+  return queued;
 }
 
 bool CallOnUi(const UiGuard& guard, const std::function<void()>& step) {

@@ -8,6 +8,9 @@
 // Workers never touch windows or controls themselves: every result, report
 // or change they make visible goes through PostToUi or CallOnUi. A value that
 // changes fast (download progress, player position) goes through UiLatest.
+// This is the only way: the runtime's queue is its own, and a worker that
+// sends or posts a window message is stopped in debug and test builds
+// (window.h).
 
 #include <functional>
 #include <memory>
@@ -46,10 +49,18 @@ class UiGuard {
 };
 
 // Any thread. Queues `step` to run on the UI thread later, in the order of
-// queuing (together with CallOnUi, PostMessage and SendMessage from workers),
-// if `guard` still holds then. Never waits. Returns false when the runtime
-// takes no more work (it is ending); the step is then dropped.
-bool PostToUi(UiGuard guard, std::function<void()> step);
+// queuing (together with CallOnUi and the UI thread's posted messages), if
+// `guard` still holds then. Never waits. Returns false when the runtime takes
+// no more work (it is ending); the step is then dropped.
+//
+// `onDropped`, when given, runs exactly once for a step that never runs, to
+// release what the step would have taken over (a temporary file): on the UI
+// thread when the guard fails there, on the calling thread before PostToUi
+// returns false, and on the UI thread or the calling thread when the runtime
+// ends with the step still queued. A step that runs never runs it. As it may
+// run off the UI thread and after the step's window went, it touches no
+// window, control or anything else of the UI thread.
+bool PostToUi(UiGuard guard, std::function<void()> step, std::function<void()> onDropped = {});
 
 // Any thread. Runs `step` on the UI thread if `guard` holds there, and waits
 // for it; on the UI thread itself it runs at once. Returns whether the step

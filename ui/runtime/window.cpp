@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_set>
 
 #include "core/thread_role.h"
@@ -228,14 +229,28 @@ LRESULT CWindowWnd::PostMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 // ---------------------------------------------------------------------------
 // Handles
 
+namespace {
+
+// Debug and test builds stop a worker that sends or posts a window message:
+// it hands a guarded step to the UI thread instead (ui_thread.h).
+void RefuseWorker(const char* routine, UINT uMsg) {
+  if (IsMessageQueueThread()) return;
+  RefuseOffUiThread((std::string(routine) + " of message " + std::to_string(uMsg)).c_str());
+}
+
+}  // namespace
+
 LRESULT SendMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (IsMessageQueueThread()) return DeliverMessage(hWnd, uMsg, wParam, lParam);
+  RefuseWorker("SendMessage", uMsg);
+  // Release builds: a worker's message still runs on the UI thread, and it waits.
   LRESULT result = 0;
   CallOnUiThread([&] { result = DeliverMessage(hWnd, uMsg, wParam, lParam); });
   return result;
 }
 
 BOOL PostMessage(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  RefuseWorker("PostMessage", uMsg);
   if (!WindowRegistry::IsLiveHandle(hWnd)) return FALSE;
   return PostUiTask([=] { DeliverMessage(hWnd, uMsg, wParam, lParam); });
 }

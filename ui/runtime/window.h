@@ -61,11 +61,17 @@ class CWindowWnd {
 
 // Free functions on handles. Unless noted, they do nothing (and return 0 or
 // false) for a handle whose window is gone.
+//
+// Workers call none of them but IsWindow and PostQuitMessage: a worker hands
+// its step to the UI thread with PostToUi or CallOnUi and a guard
+// (ui_thread.h), and the step sends or posts what it needs there. Debug and
+// test builds stop a worker that sends or posts a message
+// (RefuseOffUiThread, core/thread_role.h).
 
-// Same thread: calls the window procedure directly. Another thread: the
-// procedure runs on the UI thread and the caller waits for its result.
+// Calls the window procedure and returns its answer.
 LRESULT SendMessage(HWND hWnd, UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
-// Any thread; messages are delivered in the order they were posted.
+// Queues the message behind the UI thread's queued work; messages and steps
+// are delivered in the order they were queued.
 BOOL PostMessage(HWND hWnd, UINT uMsg, WPARAM wParam = 0, LPARAM lParam = 0);
 // Any thread; ends every running modal loop, the outermost included.
 void PostQuitMessage(int exitCode);
@@ -78,6 +84,7 @@ BOOL ShowWindow(HWND hWnd, int cmdShow);
 BOOL SetWindowPos(HWND hWnd, HWND insertAfter, int x, int y, int cx, int cy, UINT flags);
 BOOL MoveWindow(HWND hWnd, int x, int y, int cx, int cy, BOOL repaint = TRUE);
 BOOL DestroyWindow(HWND hWnd);
+// Any thread.
 BOOL IsWindow(HWND hWnd);
 BOOL IsWindowVisible(HWND hWnd);
 BOOL IsWindowEnabled(HWND hWnd);
