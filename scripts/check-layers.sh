@@ -33,6 +33,10 @@ for feature in $features; do allowed[$feature]="ui store net window flow"; done
 # the demo school.
 allowed[bench]="${allowed[app]} app tests service"
 
+# Sub-folders that may link less than their folder: the transfer component
+# knows no window.
+declare -A linkAllowed=([download/transfer]="store net")
+
 # The outside libraries whose use is confined: how their headers start, their
 # CMake targets, and the folders that may use them.
 libraries="curl vlc qt sodium httplib"
@@ -124,8 +128,14 @@ if [ -n "$build" ]; then
     if [ -n "${folderOfTarget[$linked]+set}" ]; then
       other=${folderOfTarget[$linked]}
       otherTop=${other%%/*}
-      [ "$otherTop" = "$top" ] || [ "$otherTop" = core ] && continue
-      case " ${allowed[$top]} " in
+      ruleUnit=$(unit_of "$folder/x")
+      if [ -n "${linkAllowed[$ruleUnit]+set}" ]; then
+        own=$ruleUnit permitted=${linkAllowed[$ruleUnit]}
+      else
+        own=$top permitted=${allowed[$top]}
+      fi
+      [[ $other == "$own" || $other == "$own"/* || $otherTop == core ]] && continue
+      case " $permitted " in
         *" $otherTop "*) ;;
         *) fail "$graph: $target ($folder/) may not link $linked ($other/)" ;;
       esac
