@@ -1,6 +1,6 @@
 #pragma once
 // Internal: parsing of skin attribute values (colours, rectangles, sizes,
-// booleans, numbers and attribute lists).
+// booleans, numbers and attribute lists). Pure functions: any thread.
 
 #include <string>
 #include <string_view>

@@ -1,5 +1,6 @@
 #pragma once
 // Clickable controls: CButtonUI, COptionUI (grouped or toggling), CCheckBoxUI.
+// UI thread only, as every control.
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #pragma once
-// Containers: a control that holds and lays out other controls.
+// Containers: a control that holds and lays out other controls. UI thread
+// only.
 
 #include <string>
 #include <vector>

@@ -1,6 +1,8 @@
 #pragma once
 // CControlUI: the base of every skinned control. Controls are windowless: the
 // paint manager of their window lays them out, paints them and routes input.
+// Controls live and change on the UI thread only; a worker hands its result
+// over with PostToUi (ui/runtime/ui_thread.h).
 
 #include <string>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Everything a skinned window needs from the skin library.
+// Everything a skinned window needs from the skin library. UI thread only.
 
 #include "ui/skin/button.h"
 #include "ui/skin/container.h"

@@ -2,7 +2,7 @@
 // CDialogBuilder: builds a control tree from a skin file in the skin markup.
 // Files are read from the resource path. Unknown tags and attributes are
 // reported once and ignored; a file that is missing or not well-formed XML
-// yields no root.
+// yields no root. UI thread only.
 
 #include <string>
 

@@ -1,5 +1,6 @@
 #pragma once
-// Text controls: CLabelUI (one line) and CTextUI (wrapped text).
+// Text controls: CLabelUI (one line) and CTextUI (wrapped text). UI thread
+// only.
 
 #include "ui/skin/control.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 // Notifications from controls to their window, and the builder's callback.
+// Sent and handled on the UI thread.
 
 #include <string>
 

@@ -1,5 +1,5 @@
 #pragma once
-// Internal: what a control paints with.
+// Internal: what a control paints with. UI thread only.
 
 class QPainter;
 class CPaintManagerUI;

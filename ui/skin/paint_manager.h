@@ -1,7 +1,8 @@
 #pragma once
 // CPaintManagerUI: one per skinned window. It holds the control tree of the
 // window, lays it out, paints it on WM_PAINT, routes mouse and keys to the
-// controls and hands their notifications to the window's notifiers.
+// controls and hands their notifications to the window's notifiers. UI
+// thread only.
 
 #include <map>
 #include <memory>

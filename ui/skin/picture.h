@@ -2,6 +2,7 @@
 // CPictureUI: shows a picture file (PNG, JPEG, GIF or BMP) stretched over the
 // whole control, above its background, for pictures the program fetches at
 // run time (covers). The skin's bkcolor and bkimage show while there is none.
+// UI thread only: a worker downloads the file, the UI thread loads it.
 
 #include <memory>
 #include <string>

@@ -1,6 +1,7 @@
 #pragma once
 // CProgressUI: a bar filled to its value; CSliderUI: a progress bar with a
-// thumb that the user drags or clicks ("valuechanged" on release).
+// thumb that the user drags or clicks ("valuechanged" on release). UI thread
+// only.
 
 #include <string>
 

@@ -1,6 +1,7 @@
 #pragma once
 // Internal: the image cache shared by every window, image descriptors,
-// fonts and the drawing helpers controls paint with.
+// fonts and the drawing helpers controls paint with. UI thread only (the
+// image cache is not locked).
 
 #include <string>
 

@@ -1,7 +1,8 @@
 #pragma once
 // SharedString: an immutable string stored once for the whole process.
 // Image descriptors, names and groups repeat across thousands of list rows,
-// so a control keeps only a pointer to the one copy.
+// so a control keeps only a pointer to the one copy. Any thread: the store
+// of strings is locked.
 
 #include <string>
 

@@ -1,7 +1,8 @@
 #pragma once
 // CVideoFrameUI: shows the newest picture of a playing video, scaled to fit
 // the control with its aspect ratio kept and black bars beside or above and
-// below it; all black while there is no picture.
+// below it; all black while there is no picture. UI thread only: the player
+// hands over its newest picture with UiLatest (ui/runtime/ui_thread.h).
 
 #include <memory>
 #include <vector>
