@@ -10,6 +10,7 @@
 
 #include "app/heap_pages.h"
 #include "app/orvik_player_app.h"
+#include "core/memory_policy.h"
 #include "flow/process_exit.h"
 #include "net/http_client.h"
 #include "net/service_hosts.h"
@@ -19,6 +20,7 @@
 
 int main(int argc, char** argv) {
   StartWithHugePageHeap(argv);
+  BoundMallocArenas();  // before any thread
   std::string error;
   if (!LoadServiceHosts(argc, argv, &error)) {
     std::fprintf(stderr, "orvik-player: %s", error.c_str());

@@ -38,6 +38,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/memory_policy.h"
 #include "player/player_engine.h"
 #include "player/vlc_handles.h"
 #include "ui/runtime/ui_runtime.h"
@@ -276,6 +277,7 @@ std::string DescribeGrowth(const Resident& from, const Resident& to) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  BoundMallocArenas();  // as the program does
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("ORVIK_QUIET_AUDIO", "1", 0);
   int seconds = 20;

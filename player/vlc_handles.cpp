@@ -1,7 +1,5 @@
 #include "player/vlc_handles.h"
 
-#include <malloc.h>
-
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -12,13 +10,6 @@
 #include "core/log.h"
 
 namespace {
-
-// Each thread that allocates would otherwise get a malloc arena of its own,
-// up to eight per core. libVLC's threads come and go with every player and
-// leave what they freed at the top of their arenas, where malloc_trim does
-// not reach; in the one main arena it does. Set before libVLC starts any
-// thread, the bound holds for all threads made later.
-constexpr int kMallocArenas = 1;
 
 // An error libVLC logs as the module named `module` (as libVLC names it,
 // "main" for its core) with the text `format`.
@@ -80,7 +71,6 @@ void LogVlcLine(void*, int level, const libvlc_log_t* context, const char* forma
 }
 
 VlcInstance MakeInstance() {
-  mallopt(M_ARENA_MAX, kMallocArenas);
   const char* quiet = std::getenv("ORVIK_QUIET_AUDIO");
   const bool quietAudio = quiet != nullptr && *quiet != '\0';
   const char* const args[] = {"--aout=adummy"};

@@ -23,7 +23,6 @@ using VlcMediaPlayer = std::unique_ptr<libvlc_media_player_t, VlcMediaPlayerRele
 // library's defaults and kept until the process ends; null when libVLC
 // cannot start (no plugins). With ORVIK_QUIET_AUDIO set to anything in the
 // environment, sound goes nowhere: for machines without a sound device.
-// Making it also bounds the number of malloc arenas for the threads to come.
 libvlc_instance_t* SharedVlcInstance();
 
 // Any thread: the engine's answer to a video output libVLC is making. A
