@@ -109,23 +109,20 @@ void SetHttpTransferOptions(CURL* handle) {
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, connectSeconds.load());
 }
 
-int HttpGetToFile(const std::string& url, const std::string& answerFile, int cookieMode, std::string* body) {
+void HttpGetToFile(const std::string& url, const std::string& answerFile, int cookieMode, std::string* body) {
   RefuseOnUiThread("HttpGetToFile");
   Perform({.url = url, .cookies = CookiesOf(cookieMode), .scramble = true, .limit = kMaxAnswerBytes}, answerFile, body);
-  return 0;
 }
 
-int HttpPostToFile(const std::string& url, const std::string& fields, const std::string& answerFile, int cookieMode,
-                   std::string* body) {
+void HttpPostToFile(const std::string& url, const std::string& fields, const std::string& answerFile, int cookieMode,
+                    std::string* body) {
   RefuseOnUiThread("HttpPostToFile");
   Perform(
       {.url = url, .postFields = &fields, .cookies = CookiesOf(cookieMode), .scramble = true, .limit = kMaxAnswerBytes},
       answerFile, body);
-  return 0;
 }
 
-int HttpDownloadToFile(const std::string& url, const std::string& targetFile, std::uint64_t maxBytes) {
+void HttpDownloadToFile(const std::string& url, const std::string& targetFile, std::uint64_t maxBytes) {
   RefuseOnUiThread("HttpDownloadToFile");
   Perform({.url = url, .limit = maxBytes}, targetFile, nullptr);
-  return 0;
 }

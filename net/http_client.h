@@ -51,12 +51,12 @@ void SetHttpTransferOptions(CURL* handle);
 // given it receives the bytes of this request's answer as they arrived, so
 // that a caller judges its own answer even if another request of the same
 // kind rewrites the file.
-int HttpGetToFile(const std::string& url, const std::string& answerFile, int cookieMode, std::string* body = nullptr);
+void HttpGetToFile(const std::string& url, const std::string& answerFile, int cookieMode, std::string* body = nullptr);
 // POST `fields` (sent as they are, with libcurl's default form content
 // type), with the same limit.
-int HttpPostToFile(const std::string& url, const std::string& fields, const std::string& answerFile, int cookieMode,
-                   std::string* body = nullptr);
+void HttpPostToFile(const std::string& url, const std::string& fields, const std::string& answerFile, int cookieMode,
+                    std::string* body = nullptr);
 // GET `url` into `targetFile` unchanged, without cookies. A body longer than
 // `maxBytes` is refused and leaves an empty file.
-int HttpDownloadToFile(const std::string& url, const std::string& targetFile,
-                       std::uint64_t maxBytes = kMaxPictureBytes);
+void HttpDownloadToFile(const std::string& url, const std::string& targetFile,
+                        std::uint64_t maxBytes = kMaxPictureBytes);

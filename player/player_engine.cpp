@@ -266,8 +266,10 @@ PlayerEngine::PlayerEngine() = default;
 PlayerEngine::~PlayerEngine() {
   Stop();
   // The players' threads call into libVLC's instance, which outlives them.
-  PlayerReleases::Instance().Wait();
+  AwaitPlayerReleases();
 }
+
+void AwaitPlayerReleases() { PlayerReleases::Instance().Wait(); }
 
 bool PlayerEngine::PlayFile(const std::string& path, long long startMs) {
   if (path.empty()) return false;

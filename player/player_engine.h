@@ -110,3 +110,8 @@ class PlayerEngine {
   std::optional<float> rate_;
   std::optional<int> volume_;
 };
+
+// Waits until every player stopped so far was released on its worker (a
+// test's end: a release still running while the process exits would tear
+// libVLC down under it). Not on the UI thread's work.
+void AwaitPlayerReleases();

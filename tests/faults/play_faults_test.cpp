@@ -59,6 +59,7 @@ class PlayFaults : public ::testing::Test {
   }
   void TearDown() override {
     video_->StopPlayback();
+    AwaitPlayerReleases();  // none is left to run while the process exits
     SetMessageBoxHook({});
   }
 

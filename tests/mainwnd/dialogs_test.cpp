@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "dialogs/banben_panel.h"
-#include "dialogs/guanyu_panel.h"
+#include "dialogs/about_dialog.h"
 #include "dialogs/other_login_panel.h"
+#include "dialogs/version_dialog.h"
 #include "tests/support/click_control.h"
 #include "ui/runtime/ui_thread.h"
 #include "window/skin_assert.h"

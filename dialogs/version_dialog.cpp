@@ -1,4 +1,4 @@
-#include "dialogs/banben_panel.h"
+#include "dialogs/version_dialog.h"
 
 #include "window/close_buttons.h"
 

@@ -1,4 +1,4 @@
-#include "dialogs/guanyu_panel.h"
+#include "dialogs/about_dialog.h"
 
 #include "net/browser.h"
 #include "net/service_hosts.h"
