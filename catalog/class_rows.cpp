@@ -61,7 +61,7 @@ CControlUI* LessonStatePart(CContainerUI* row, const std::string& name) {
   } else if (name == "progress0") {
     part = AddDownloadProgress(row, "680,18,0,0");
   } else if (name == "lostnote") {
-    part = AddFloatingNote(row, "lostnote", "文件已丢失", kRowTroubleColor, "590,10,0,0", "100");
+    part = AddLostFileNote(row);
   }
   if (part) part->SetVisible(false);
   return part;

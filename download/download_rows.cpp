@@ -146,7 +146,7 @@ void ShowFileLost(CContainerUI* doneRow, bool lost) {
   CControlUI* note = doneRow->FindSubControl("lostnote");
   CControlUI* again = doneRow->FindSubControl("redownloadbtn");
   if (lost && note == nullptr) {
-    note = AddFloatingNote(doneRow, "lostnote", "文件已丢失", kRowTroubleColor, "590,10,0,0", "100");
+    note = AddLostFileNote(doneRow);
     again = AddTextButton(doneRow, "redownloadbtn", "重新下载", "700,10,0,0", "64");
   }
   if (note) note->SetVisible(lost);

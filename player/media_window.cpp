@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <ctime>
-#include <filesystem>
 #include <optional>
 #include <system_error>
 
@@ -13,6 +12,7 @@
 #include "store/history.h"
 #include "store/json_read.h"
 #include "store/lesson_choice.h"
+#include "store/lost_downloads.h"
 #include "store/play_positions.h"
 #include "store/settings_keys.h"
 #include "ui/runtime/ui_thread.h"
@@ -33,11 +33,6 @@ constexpr UINT_PTR kStudyLogTimer = 2;
 
 // Said over the video page when a downloaded lesson's file is gone.
 constexpr const char* kFileLostText = "文件已丢失，请在“本地课程”中重新下载本节课";
-
-bool FileExists(const std::string& path) {
-  std::error_code error;
-  return std::filesystem::is_regular_file(path, error);
-}
 
 std::tm LocalTimeNow() {
   const std::time_t now = std::time(nullptr);
@@ -111,7 +106,7 @@ void CMediaDlg::PlayRequest(const Json::Value* record, const std::string& clarit
   m_playsFile = downloaded.has_value();
   if (downloaded) {
     // One look at the disk: the file is the student's and may have been removed.
-    if (FileExists(*downloaded)) {
+    if (IsDownloadedFileThere(*downloaded)) {
       m_engine.PlayFile(*downloaded, startMs);
     } else {
       ShowNotice(kFileLostText);

@@ -9,14 +9,10 @@
 #include "store/app_session.h"
 #include "store/json_read.h"
 
-namespace {
-
-bool IsFile(const std::string& path) {
+bool IsDownloadedFileThere(const std::string& path) {
   struct stat info {};
   return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
-
-}  // namespace
 
 std::vector<Json::Value> CheckDownloadedFiles(AppSession& session) {
   RefuseOnUiThread("CheckDownloadedFiles");
@@ -29,7 +25,8 @@ std::vector<Json::Value> CheckDownloadedFiles(AppSession& session) {
   }
   if (!finished.isArray()) return {};
   std::vector<std::pair<Json::Value, bool>> found;  // each record, and whether its file is there
-  for (const Json::Value& record : finished) found.emplace_back(record, IsFile(ReadString(record, "saveas")));
+  for (const Json::Value& record : finished)
+    found.emplace_back(record, IsDownloadedFileThere(ReadString(record, "saveas")));
 
   std::vector<Json::Value> changed;
   std::lock_guard lock(session.taskLock);

@@ -3,11 +3,15 @@
 // moved): their rows say so and offer to download the lesson again, instead
 // of a play that finds nothing.
 
+#include <string>
 #include <vector>
 
 #include <json/value.h>
 
 class AppSession;
+
+// Whether the downloaded file `path` is on disk (a regular file). Reads the disk.
+bool IsDownloadedFileThere(const std::string& path);
 
 // Looks for the file ("saveas") of every finished lesson and records in
 // lostDownloads which are missing; a file that is back is no longer lost.

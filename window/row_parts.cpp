@@ -74,6 +74,10 @@ CLabelUI* AddFloatingNote(CContainerUI* row, const char* name, const char* text,
   return note;
 }
 
+CLabelUI* AddLostFileNote(CContainerUI* row) {
+  return AddFloatingNote(row, "lostnote", "文件已丢失", kRowTroubleColor, "590,10,0,0", "100");
+}
+
 CButtonUI* AddTextButton(CContainerUI* row, const char* name, const char* text, const char* pos, const char* width) {
   auto* button = new CButtonUI;
   button->SetName(name);

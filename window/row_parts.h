@@ -36,6 +36,9 @@ inline constexpr DWORD kRowTroubleColor = 0xFFE8A33D;
 // `width` pixels wide, its text right-aligned in font 2.
 CLabelUI* AddFloatingNote(CContainerUI* row, const char* name, const char* text, DWORD textColor, const char* pos,
                           const char* width);
+// "lostnote": "文件已丢失" on a finished lesson's row whose file is gone, in
+// the same place on every lesson list.
+CLabelUI* AddLostFileNote(CContainerUI* row);
 // A button of text placed by "pos", in the program's green, lighter under
 // the mouse (font 2, 20 pixels high).
 CButtonUI* AddTextButton(CContainerUI* row, const char* name, const char* text, const char* pos, const char* width);
