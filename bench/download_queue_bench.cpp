@@ -19,8 +19,7 @@
 #include "bench/bench_support.h"
 #include "download/download_engine.h"
 #include "store/app_session.h"
-#include "store/download_documents.h"
-#include "store/download_tasks.h"
+#include "store/download_store.h"
 #include "ui/runtime/ui_runtime.h"
 
 namespace {
@@ -59,22 +58,19 @@ int main(int argc, char** argv) {
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   AppSession session;
-  session.SetUserFolder(folder.string() + "/");
-  session.maxDownloadTasks = 1;
-  for (int i = 0; i < finishedCount; ++i) {
-    const Json::Value record = Lesson(i, session.userFolder);
-    session.downloadedArr.append(record);
-    session.downloadedDoc[record["classid"].asString()][record["chapterid"].asString()][record["courseid"].asString()] =
-        record;
-  }
+  const std::string userFolder = folder.string() + "/";
+  session.downloads.SetTaskLimit(1);
+  // Entered before the folder is known: nothing is written for them.
+  for (int i = 0; i < finishedCount; ++i) session.downloads.AddDownloaded(Lesson(i, userFolder));
+  session.SetUserFolder(userFolder);
   TransferHandle next = 0;
   DownloadEngine engine(session, {[&next](const std::string&, const std::string&, TransferReporter) { return ++next; },
                                   [](TransferHandle) {}, [](TransferHandle* handle) { *handle = 0; }});
   int shown = 0;
   engine.SetViews({[&](const Json::Value& record) {
                      // What a row refresh reads.
-                     LessonDownloadState(session, record["courseid"].asString(), record["chapterid"].asString(),
-                                         record["classid"].asString());
+                     session.downloads.LessonDownloadState(
+                         record["courseid"].asString(), record["chapterid"].asString(), record["classid"].asString());
                      ++shown;
                    },
                    {},
@@ -83,10 +79,10 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   {
     // As the request of the checked lessons does: one write of the pair for all of them.
-    const DownloadingWriteBatch batch(session);
+    const DownloadStore::WriteBatch batch(session.downloads);
     for (int i = 0; i < lessons; ++i) {
       const Json::Value record = Lesson(finishedCount + i, session.userFolder);
-      AddDownloading(session, record);
+      session.downloads.AddDownloading(record);
       engine.EnqueueTask(record, true);
     }
     engine.BalanceTasks();

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "store/app_session.h"
-#include "store/download_documents.h"
+#include "store/download_store.h"
 #include "store/history.h"
 #include "store/lesson_record.h"
 #include "store/user_folder.h"
@@ -96,14 +96,14 @@ void WriteHeavyUserDocuments(const Json::Value& bigClass, const std::string& use
     record["currentsize"] = finished ? "283648" : std::to_string(1024 * (i % 200));
     record["totalsize"] = "283648";
     if (finished) {
-      AddDownloaded(session, record);
+      session.downloads.AddDownloaded(record);
     } else {
-      AddDownloading(session, record);
+      session.downloads.AddDownloading(record);
     }
   }
   session.SetUserFolder(userFolder);
-  SaveDownloaded(session);
-  SaveDownloading(session);
+  session.downloads.SaveDownloaded();
+  session.downloads.SaveDownloading();
   // The history keeps the latest lessons played, some of them downloaded.
   std::tm played{};
   played.tm_year = 2026 - 1900;

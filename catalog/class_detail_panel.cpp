@@ -16,7 +16,7 @@
 #include "net/http_client.h"
 #include "net/service_requests.h"
 #include "store/app_session.h"
-#include "store/download_tasks.h"
+#include "store/download_store.h"
 #include "store/json_read.h"
 #include "store/lesson_record.h"
 #include "store/settings_keys.h"
@@ -124,7 +124,6 @@ void ClassPanel1::HighlightTab(CButtonUI* tab) {
 }
 
 void ClassPanel1::ShowEdition(int index) {
-  std::lock_guard lock(AppSession::Instance().taskLock);
   if (auto* all = dynamic_cast<CCheckBoxUI*>(m_PaintManager.FindControl("quanxuan"))) {
     m_settingBoxes = true;
     all->SetCheck(false);
@@ -198,7 +197,6 @@ void ClassPanel1::BuildLessonTree(const std::string& teacherName) {
 }
 
 void ClassPanel1::FillLessonTree(const std::string& teacherName) {
-  std::lock_guard lock(AppSession::Instance().taskLock);
   m_rowIndex.clear();
   CListUI* list = List();
   if (list == nullptr) return;
@@ -238,8 +236,8 @@ void ClassPanel1::RefreshLessonRow(const std::string& courseid, const std::strin
                                    const std::string& classid) {
   const auto entry = m_rowIndex.find(courseid);
   if (entry == m_rowIndex.end()) return;
-  AppSession& session = AppSession::Instance();
-  const int state = LessonDownloadState(session, courseid, chapterid, classid);
+  const DownloadStore& downloads = AppSession::Instance().downloads;
+  const int state = downloads.LessonDownloadState(courseid, chapterid, classid);
   CContainerUI* row = entry->second.row;
   const bool unfinished = state >= kTaskPaused && state <= kTaskRunning;
   // A lesson whose file is gone says so and offers its download again.
@@ -256,7 +254,7 @@ void ClassPanel1::RefreshLessonRow(const std::string& courseid, const std::strin
     if (part) part->SetVisible(show);
   }
   if (!unfinished) return;
-  if (const std::optional<int> percent = DownloadPercent(session, courseid, chapterid, classid)) {
+  if (const std::optional<int> percent = downloads.DownloadPercent(courseid, chapterid, classid)) {
     if (auto* progress = dynamic_cast<CProgressUI*>(LessonStatePart(row, "progress0"))) progress->SetValue(*percent);
   }
   if (auto* check = dynamic_cast<CCheckBoxUI*>(row->FindSubControl("check0"))) check->SetCheck(true);
@@ -291,7 +289,6 @@ void ClassPanel1::Clear() {
 
 void ClassPanel1::Notify(TNotifyUI& msg) {
   if (msg.pSender == nullptr) return;
-  std::lock_guard lock(AppSession::Instance().taskLock);
   const std::string& name = msg.pSender->GetName();
   if (msg.sType == DUI_MSGTYPE_SELECTCHANGED) {
     for (int i = 0; i < 3; ++i) {

@@ -1,36 +1,48 @@
 #pragma once
 // The download engine: turns the unfinished lessons of the download documents
-// into transfers of the transfer component. It keeps at most
-// maxDownloadTasks transfers running (the newest at the front of
-// runningTasks, the oldest demoted first), the rest waiting in order; it
-// starts a transfer on a short-lived worker, stops transfers, applies the
-// component's reports (progress, verified completion, failure) and deletes a
-// lesson's files.
+// into transfers of the transfer component. It keeps at most the store's task
+// limit of transfers running (the newest at the front of the running list,
+// the oldest demoted first), the rest waiting in order; it starts a transfer
+// on a short-lived worker, stops transfers, applies the component's reports
+// (progress, verified completion, failure) and deletes a lesson's files.
 //
-// Threads: the UI thread (the pages, the reports) and the download request
-// workers call it. Every change of the task lists happens under taskLock.
+// It is the one that changes the task lists of the download store
+// (store/download_store.h) and moves lessons between its documents as their
+// transfers report; the pages read the store.
+//
+// Threads: any (the UI thread for the pages and the reports, the download
+// request workers, its own workers). Its own plain mutex guards the transfers,
+// the pending starts and the notes, and makes each method one step on the
+// store; it is never held while a view, a window or a transfer's wait runs.
 // What waits for a transfer's threads or the disk (making, starting and
 // stopping a transfer, deleting files, the save on the way out) runs on the
-// engine's workers (download/lesson_work.h), in order per lesson, so the
-// UI thread never waits for it. What the pages show is handed to the UI
-// thread (DownloadViews), never done by a worker.
+// engine's workers (download/lesson_work.h), in order per lesson, so the UI
+// thread never waits for it. What the pages show is handed to the UI thread
+// (DownloadViews) under the engine's and the login session's guard, never done
+// by a worker.
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <json/value.h>
 
 #include "download/lesson_work.h"
 #include "download/transfer/transfer.h"
+#include "ui/runtime/ui_thread.h"
 
 class AppSession;
+class DownloadStore;
 
 // What the engine asks the pages to show. Set once by the main window; each
-// runs on the UI thread, with taskLock possibly held.
+// runs on the UI thread, with no lock of the engine held, so it may call in.
 struct DownloadViews {
   // Show the lesson's state and progress in every row that shows it, read
   // afresh from the store.
@@ -81,6 +93,14 @@ class DownloadEngine {
   // UI thread, before the first task: what the pages show.
   void SetViews(DownloadViews views);
 
+  // Enters the lesson in the unfinished documents and queues it as
+  // EnqueueTask does, unless it is waiting, running or downloaded already
+  // (with its file); a finished lesson whose file is gone leaves the finished
+  // documents and starts again from the first byte. Returns its state
+  // before, or nullopt when `stillWanted` (asked first, under the engine's
+  // mutex) says the request is no longer wanted.
+  std::optional<int> EnterLesson(const Json::Value& record, bool respectLimit,
+                                 const std::function<bool()>& stillWanted);
   // Puts an unfinished lesson in the running list (starting its transfer) or,
   // when `respectLimit` and every slot is taken, at the end of the waiting
   // list. A lesson already running or waiting stays as it is.
@@ -88,7 +108,7 @@ class DownloadEngine {
   // Takes the lesson out of both lists, stopping its transfer, and forgets
   // its note; it stays in the unfinished documents, so it is paused.
   void PauseTask(const Json::Value& record);
-  // Demotes the oldest running tasks beyond maxDownloadTasks to the end of
+  // Demotes the oldest running tasks beyond the task limit to the end of
   // the waiting list, then starts waiting tasks in order while slots are free.
   void BalanceTasks();
   // Takes an unfinished lesson out of its documents and stops its transfer.
@@ -133,27 +153,48 @@ class DownloadEngine {
   void AwaitWork() { work_.AwaitAll(); }
 
  private:
-  void StartTransferOf(const std::shared_ptr<Json::Value>& task);
-  void RunStart(std::shared_ptr<Json::Value> task, std::uint64_t token);
+  // What a step on the state leaves to do once the engine's mutex is free:
+  // work for the workers, in the order asked, and what the pages show.
+  struct Deferred {
+    std::vector<std::pair<std::string, std::function<void()>>> work;
+    std::vector<std::function<void(const DownloadViews&)>> shows;
+    void Refresh(const Json::Value& record);
+  };
+  // Runs `change(deferred)` under the mutex, then the deferred work and views.
+  template <typename Change>
+  void Locked(Change&& change);
+  void Flush(Deferred deferred);
+  // Holds while the engine lives and the login session of now is current.
+  UiGuard HandOverGuard() const;
+
+  // Under mutex_.
+  void EnqueueLocked(const Json::Value& record, bool respectLimit, Deferred& deferred);
+  void PauseLocked(const Json::Value& record, Deferred& deferred);
+  void BalanceLocked(Deferred& deferred);
+  void RemoveDownloadingLocked(const Json::Value& record, Deferred& deferred);
+  void StartTransferLocked(const Json::Value& task, Deferred& deferred);
+  void StopTransferLocked(const std::string& courseid, Deferred& deferred);
+  void StopAllLocked(Deferred& deferred);
   // Pauses the task, frees its slot and notes why it stopped.
-  void GiveUp(const Json::Value& task, DownloadNote note);
-  void SetNote(const Json::Value& record, DownloadNote note);
-  void ShowOnUi(std::function<void(const DownloadViews&)> show);
-  void Refresh(const Json::Value& record);
-  std::shared_ptr<Json::Value> RunningTaskOf(TransferHandle handle, std::string& courseid);
+  void GiveUpLocked(const Json::Value& task, DownloadNote note, Deferred& deferred);
+
+  // A start worker: makes the transfer and starts it, unless the start was
+  // overtaken meanwhile (a start that finds another token, or none).
+  void RunStart(const Json::Value& task, std::uint64_t token, const UiGuard& guard);
 
   AppSession& session_;
+  DownloadStore& store_;
   TransferEntries entries_;
   DownloadViews views_;  // UI thread
   // Cleared when the engine goes: its reports on their way are dropped.
   std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
-  // Under taskLock: the transfer of each lesson that has one, and the start
-  // each running lesson is waiting for (a start that finds another token, or
-  // none, was overtaken by a pause, a demotion or a logout).
+  std::mutex mutex_;
+  // Under mutex_: the transfer of each lesson that has one, the start each
+  // running lesson is waiting for, and the notes (kNone is never kept).
   std::map<std::string, TransferHandle> transferHandles_;
   std::map<std::string, std::uint64_t> startTokens_;
   std::uint64_t lastToken_ = 0;
-  std::map<std::string, DownloadNote> notes_;  // under taskLock; kNone is never kept
+  std::map<std::string, DownloadNote> notes_;
   // Last: destroyed first, it waits for the workers that use the rest.
   LessonWork work_;
 };

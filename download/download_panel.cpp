@@ -1,15 +1,13 @@
 #include "download/download_panel.h"
 
 #include <algorithm>
-#include <mutex>
 #include <optional>
 
 #include "download/download_notices.h"
 #include "download/download_requests.h"
 #include "download/download_rows.h"
 #include "store/app_session.h"
-#include "store/download_documents.h"
-#include "store/download_tasks.h"
+#include "store/download_store.h"
 #include "store/json_read.h"
 #include "store/lesson_record.h"
 #include "ui/skin/controls.h"
@@ -38,13 +36,9 @@ void SetLabel(CContainerUI* row, const char* name, const std::string& text) {
   if (CControlUI* label = row->FindSubControl(name)) label->SetText(text);
 }
 
-// Whether `document` has classid -> chapterid -> courseid of the record.
-bool HasLesson(const Json::Value& document, const Json::Value& record) {
-  return FindLessonEntry(document, ReadText(record, "classid"), ReadText(record, "chapterid"),
-                         ReadText(record, "courseid")) != nullptr;
-}
+DownloadStore& Downloads() { return AppSession::Instance().downloads; }
 
-int StateOf(const Json::Value& record) { return RecordDownloadState(AppSession::Instance(), record); }
+int StateOf(const Json::Value& record) { return Downloads().RecordDownloadState(record); }
 
 const char* NoteText(DownloadNote note) {
   switch (note) {
@@ -88,8 +82,6 @@ void CDownloadPanel::HighlightTab(CButtonUI* tab) {
 
 void CDownloadPanel::ShowDownloadList(int tab) {
   if (HoldWhileDeleting([this, tab] { ShowDownloadList(tab); })) return;
-  AppSession& session = AppSession::Instance();
-  std::lock_guard lock(session.taskLock);
   m_tab = tab == 1 ? 1 : 0;
   for (const char* name : {"kaishi", "zanting"}) {
     if (CControlUI* button = m_PaintManager.FindControl(name)) button->SetVisible(m_tab == 1);
@@ -111,8 +103,8 @@ void CDownloadPanel::ShowDownloadList(int tab) {
   list->SetChildPadding(3);
   list->SetAttribute("vscrollbar", "true");
 
-  const Json::Value& records = m_tab == 0 ? session.downloadedArr : session.downloadingArr;
-  if (!records.isArray() || records.empty()) {
+  const Json::Value records = m_tab == 0 ? Downloads().FinishedRecords() : Downloads().UnfinishedRecords();
+  if (records.empty()) {
     list->Add(MakeEmptyRow());
     return;
   }
@@ -175,8 +167,7 @@ void CDownloadPanel::InsertLessonRow(Rows& rows, CContainerUI* row, const Json::
 
 void CDownloadPanel::RefreshTaskRow(const std::string& courseid, const std::string& chapterid,
                                     const std::string& classid) {
-  AppSession& session = AppSession::Instance();
-  const int state = LessonDownloadState(session, courseid, chapterid, classid);
+  const int state = Downloads().LessonDownloadState(courseid, chapterid, classid);
   if (m_tab == 0) {
     const auto done = m_doneRowIndex.find(courseid);
     if (done == m_doneRowIndex.end()) return;
@@ -212,7 +203,7 @@ void CDownloadPanel::RefreshTaskRow(const std::string& courseid, const std::stri
     label->SetTextColor(trouble ? kRowTroubleColor : kTaskStateColor);
   }
   if (CControlUI* shown = queued ? stop : start) shown->SetVisible(true);
-  if (const std::optional<int> percent = DownloadPercent(session, courseid, chapterid, classid)) {
+  if (const std::optional<int> percent = Downloads().DownloadPercent(courseid, chapterid, classid)) {
     ShowTaskProgress(courseid, *percent);
   }
 }
@@ -231,7 +222,6 @@ void CDownloadPanel::OnLessonFinished(const Json::Value& record, bool pageShown)
       })) {
     return;
   }
-  std::lock_guard lock(AppSession::Instance().taskLock);
   CListUI* list = List();
   if (list == nullptr) return;
   const auto entry = m_taskRowIndex.find(ReadText(record, "courseid"));
@@ -305,8 +295,6 @@ LRESULT CDownloadPanel::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
 
 void CDownloadPanel::Notify(TNotifyUI& msg) {
   if (msg.pSender == nullptr) return;
-  AppSession& session = AppSession::Instance();
-  std::lock_guard lock(session.taskLock);
   if (msg.sType == DUI_MSGTYPE_SELECTCHANGED) {
     if (!m_settingBoxes) RefreshCheckedCount();
     return;
@@ -315,7 +303,7 @@ void CDownloadPanel::Notify(TNotifyUI& msg) {
   const std::string& name = msg.pSender->GetName();
   CListUI* list = List();
   if (list == nullptr) return;
-  const bool busy = session.downloadRequestBusy;
+  const bool busy = AppSession::Instance().downloadRequestBusy;
   if (name == kTabs[0].name || name == kTabs[1].name) {
     if (msg.pSender != m_currentTab) ShowDownloadList(name == kTabs[1].name ? 1 : 0);
   } else if (name == "startbtn" || name == "stopbtn" || name == "delbtn" || name == "gobtn" ||
@@ -401,13 +389,12 @@ void CDownloadPanel::DeleteAfterConfirmation(const std::function<void(CListUI&)>
 }
 
 void CDownloadPanel::DeleteLesson(CListUI& list, const Json::Value& record, CControlUI* clickedRow) {
-  AppSession& session = AppSession::Instance();
-  const bool unfinished = HasLesson(session.downloadingDoc, record);
-  const bool finished = HasLesson(session.downloadedDoc, record);
+  const bool unfinished = Downloads().IsUnfinished(record);
+  const bool finished = Downloads().IsFinished(record);
   if (!unfinished && !finished) return;
   const std::string courseid = ReadText(record, "courseid");
   if (unfinished) m_engine.RemoveDownloading(record);
-  if (finished) RemoveDownloaded(session, record);
+  if (finished) Downloads().RemoveDownloaded(record);
   CControlUI* row = clickedRow;
   if (row == nullptr || list.GetItemIndex(row) < 0) {
     const auto task = m_taskRowIndex.find(courseid);

@@ -7,11 +7,12 @@
 // plays or deletes it. Check boxes, "quanxuan" and "checknum" serve the bulk
 // buttons "kaishi", "zanting" (unfinished tab only) and "shanchu".
 //
-// UI thread only. Every handler takes taskLock; the engine's views (the main
-// window's) call RefreshTaskRow, ShowTaskProgress and OnLessonFinished.
+// UI thread only. The rows read the download store (store/download_store.h)
+// as they are built; the engine's views (connected by the main window) call
+// RefreshTaskRow, ShowTaskProgress and OnLessonFinished.
 //
-// The delete confirmation is modal while taskLock is held, and the UI thread
-// keeps handling messages inside it: while it is open, and until the
+// The delete confirmation is modal, and the UI thread keeps handling
+// messages inside it: while it is open, and until the
 // deletion it asked for is done, every change of the list's rows waits and
 // is applied afterwards, so no row the deletion is about to remove goes
 // away under it.
@@ -35,7 +36,7 @@ class CDownloadPanel : public ChildPanel {
  public:
   explicit CDownloadPanel(DownloadEngine& engine = DownloadEngine::Instance());
 
-  // Rebuilds "wholelist" from downloadedArr (tab 0) or downloadingArr (tab 1)
+  // Rebuilds "wholelist" from the finished (tab 0) or unfinished (tab 1) records
   // and highlights that tab; the check boxes start unchecked.
   void ShowDownloadList(int tab);
   // Inserts the row of a finished lesson, with its class and chapter headers

@@ -15,8 +15,7 @@
 #include "flow/login_session.h"
 #include "net/service_requests.h"
 #include "store/app_session.h"
-#include "store/download_documents.h"
-#include "store/download_tasks.h"
+#include "store/download_store.h"
 #include "store/json_read.h"
 #include "ui/runtime/ui_thread.h"
 #include "ui/runtime/window.h"
@@ -29,7 +28,7 @@ constexpr MachineAddress kNoAdapterAddress = {1, 1, 1, 1, 1, 1};
 
 bool IsDownloadable(const Json::Value& record) { return ReadText(record, "downtf") != "0"; }
 
-int StateOf(const Json::Value& record) { return RecordDownloadState(AppSession::Instance(), record); }
+int StateOf(const Json::Value& record) { return AppSession::Instance().downloads.RecordDownloadState(record); }
 
 // Shows a notice of type Notice over `owner` and waits until it is closed.
 template <class Notice>
@@ -44,25 +43,12 @@ void PostConfirmation(HWND mainWindow, SessionTicket ticket) {
   PostToUi(SessionGuard(ticket), [mainWindow] { PostMessage(mainWindow, WM_CONFIRM_DOWNLOAD, 0, 0); });
 }
 
-// Adds the lesson to the unfinished downloads and queues it, unless it is
-// waiting, running or downloaded already (with its file). Returns its state before, or
-// nullopt when the session it was asked for has ended.
+// Enters the lesson and queues it (DownloadEngine::EnterLesson) while the
+// session it was asked for lasts. Returns its state before, or nullopt when
+// that session has ended.
 std::optional<int> QueueLesson(const Json::Value& record, bool respectLimit, SessionTicket ticket) {
-  AppSession& session = AppSession::Instance();
-  std::lock_guard lock(session.taskLock);
-  // Logout ends the session before it empties the documents under this lock.
-  if (CurrentSessionTicket() != ticket) return std::nullopt;
-  const int state = StateOf(record);
-  if (state != kTaskNone && state != kTaskPaused && state != kTaskLost) return state;
-  Json::Value task = record;
-  if (state == kTaskLost) {
-    // A finished lesson whose file is gone is downloaded again from the start.
-    RemoveDownloaded(session, record);
-    task["currentsize"] = "0";
-  }
-  AddDownloading(session, task);
-  DownloadEngine::Instance().EnqueueTask(task, respectLimit);
-  return state;
+  return DownloadEngine::Instance().EnterLesson(record, respectLimit,
+                                                [ticket] { return CurrentSessionTicket() == ticket; });
 }
 
 // The checked lessons of a page, one after the other (a worker).
@@ -72,7 +58,7 @@ void RunCheckedRequest(const Json::Value& records, HWND panel, HWND mainWindow, 
   bool daysShown = false, failShown = false, confirmPosted = false;
   // The lessons entered one after the other are written together; never
   // held while a notice waits for the student.
-  std::optional<DownloadingWriteBatch> batch;
+  std::optional<DownloadStore::WriteBatch> batch;
   for (const Json::Value& record : records) {
     if (fromClassPage && !IsDownloadable(record)) {
       batch.reset();
@@ -88,7 +74,7 @@ void RunCheckedRequest(const Json::Value& records, HWND panel, HWND mainWindow, 
       failShown = true;
       continue;
     }
-    if (!batch) batch.emplace(AppSession::Instance());
+    if (!batch) batch.emplace(AppSession::Instance().downloads);
     const std::optional<int> before = QueueLesson(record, true, ticket);
     if (!before) return;
     if (fromClassPage && (*before == kTaskNone || *before == kTaskLost) && !confirmPosted) {

@@ -5,8 +5,8 @@
 // the hardware address of its first network adapter.
 //
 // The school is asked on a worker, never on the UI thread; the notices are
-// shown on the UI thread, the store changes are made on the worker (under
-// taskLock) and the rows follow through the engine's views. A worker of a
+// shown on the UI thread, the store changes are made on the worker (through
+// the download engine) and the rows follow through the engine's views. A worker of a
 // login session that has ended changes nothing and shows nothing.
 
 #include <array>

@@ -3,7 +3,7 @@
 #include "history/history_rows.h"
 #include "store/app_session.h"
 #include "store/documents.h"
-#include "store/download_tasks.h"
+#include "store/download_store.h"
 #include "store/history.h"
 #include "store/json_read.h"
 #include "store/play_positions.h"
@@ -47,8 +47,8 @@ void CHistoryPanel::BuildHistoryList() {
     // Offline only a downloaded lesson plays (from its file); online the
     // service gives the others' video.
     const bool playable =
-        online ||
-        DownloadedFile(session, courseid, ReadText(entry, "chapterid"), ReadText(entry, "classid")).has_value();
+        online || session.downloads.DownloadedFile(courseid, ReadText(entry, "chapterid"), ReadText(entry, "classid"))
+                      .has_value();
     if (CControlUI* play = row->FindSubControl("btn0")) play->SetEnabled(playable);
     row->SetUserData(StyledText(entry));
   }

@@ -368,7 +368,6 @@ void CMainDlg::DownloadLesson(const Json::Value* record, LPARAM owner) {
 void CMainDlg::PauseDownloads(const Json::Value& records) {
   // Only waiting and running lessons are listed; the engine refreshes their rows.
   DownloadEngine& engine = DownloadEngine::Instance();
-  std::lock_guard lock(AppSession::Instance().taskLock);
   for (const Json::Value& record : records) engine.PauseTask(record);
   engine.BalanceTasks();
 }

@@ -8,7 +8,7 @@
 #include "player/purchase_check.h"
 #include "player/vlc_handles.h"
 #include "store/app_session.h"
-#include "store/download_tasks.h"
+#include "store/download_store.h"
 #include "store/history.h"
 #include "store/json_read.h"
 #include "store/lesson_choice.h"
@@ -102,7 +102,7 @@ void CMediaDlg::PlayRequest(const Json::Value* record, const std::string& clarit
   AppSession& session = AppSession::Instance();
   const std::optional<PlayPosition> left = session.playPositions.Find(courseid);
   const long long startMs = left && IsWorthResuming(*left) ? left->positionSeconds * 1000 : 0;
-  const std::optional<std::string> downloaded = DownloadedFile(session, courseid, chapterid, classid);
+  const std::optional<std::string> downloaded = session.downloads.DownloadedFile(courseid, chapterid, classid);
   m_playsFile = downloaded.has_value();
   if (downloaded) {
     // One look at the disk: the file is the student's and may have been removed.

@@ -117,11 +117,7 @@ void ConfigPanel::OnTaskCountChosen(int count) {
   ShowTaskCount(text);
   const bool offered = IsDownloadTaskChoice(text);
   SetSessionSetting(Setting::DownloadTasks, offered ? text : "1");
-  {
-    AppSession& session = AppSession::Instance();
-    std::lock_guard lock(session.taskLock);
-    session.maxDownloadTasks = offered ? count : 1;
-  }
+  AppSession::Instance().downloads.SetTaskLimit(offered ? count : 1);
   // A higher count starts waiting downloads at once, a lower one holds some back.
   ::SendMessage(::GetParent(GetHWND()), WM_DOWNLOAD_LIMIT_CHANGED);
 }

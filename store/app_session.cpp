@@ -14,13 +14,11 @@ AppSession& AppSession::Instance() {
 }
 
 void AppSession::EmptyUserDocuments() {
-  std::lock_guard lock(taskLock);
-  for (Json::Value* document : {&downloadedDoc, &downloadedArr, &downloadingDoc, &downloadingArr, &historyDoc}) {
-    *document = Json::Value();
+  downloads.EmptyDocuments();
+  {
+    std::lock_guard lock(historyLock);
+    historyDoc = Json::Value();
   }
-  lostDownloads.clear();
-  // Emptied documents are never due to be written over the files.
-  downloadingWriteDue = false;
   playPositions.Close();
 }
 
@@ -32,7 +30,7 @@ void AppSession::SetUserFolder(std::string folder) {
   std::copy_n(folder.data(), length, copy.data());
   copy[length] = '\0';
   crashFolderIndex_.store(next);
-  std::lock_guard lock(taskLock);
+  downloads.SetFolder(folder);
   userFolder = std::move(folder);
 }
 

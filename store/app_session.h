@@ -9,14 +9,12 @@
 
 #include <array>
 #include <atomic>
-#include <deque>
-#include <memory>
 #include <mutex>
-#include <set>
 #include <string>
 
 #include <json/value.h>
 
+#include "store/download_store.h"
 #include "store/play_positions.h"
 
 class AppSession {
@@ -48,44 +46,26 @@ class AppSession {
   Json::Value studyLogDoc;      // "userverify.txt": the last study-log answer
 
   // The per-user data folder, ending in "/"; empty before the first login.
-  // Written by the data initialisation after each login through
-  // SetUserFolder (UI thread, under taskLock), so crash reports follow it.
-  // Read freely on the UI thread, under taskLock on any other.
+  // UI thread: written by the data initialisation after each login through
+  // SetUserFolder, which also hands it to the download store and keeps a
+  // copy for crash reports. A worker that needs it takes a copy when started.
   std::string userFolder;
 
-  // Per-user documents, loaded from userFolder after each login and emptied
-  // at logout. Any thread, under taskLock.
-  Json::Value downloadedDoc;   // "downloaded"
-  Json::Value downloadedArr;   // "downloadedarr"
-  Json::Value downloadingDoc;  // "downloading"
-  Json::Value downloadingArr;  // "downloadingarr"
-  Json::Value historyDoc;      // "history"
-  // The finished lessons (courseid) whose file was found gone from disk
-  // (store/lost_downloads.h). Any thread, under taskLock; emptied with the
-  // documents.
-  std::set<std::string> lostDownloads;
-  // Where each lesson was left ("positions"); its own lock, never taskLock.
+  // The download documents, the download tasks and their limit
+  // (store/download_store.h): any thread, through its methods.
+  DownloadStore downloads;
+  // The watch history ("history"), loaded after each login and emptied at
+  // logout. Any thread, under historyLock (store/history.h).
+  Json::Value historyDoc;
+  std::mutex historyLock;
+  // Where each lesson was left ("positions"); its own lock.
   PlayPositions playPositions;
-  // Transfers that may run at once. Any thread, under taskLock.
-  int maxDownloadTasks = 8;
-  // The download tasks: lesson records (store/lesson_record.h) being
-  // transferred now and those queued behind them, matched by the text of
-  // their "courseid". Any thread, under taskLock; changed by the download
-  // engine, read by the pages that show a lesson's state.
-  std::deque<std::shared_ptr<Json::Value>> runningTasks;
-  std::deque<std::shared_ptr<Json::Value>> waitingTasks;
   // Set while a download request runs; meanwhile the buttons that change
   // tasks do nothing. Any thread, without a lock.
   std::atomic<bool> downloadRequestBusy{false};
-  // Guards the download documents and the download lists; recursive.
-  std::recursive_mutex taskLock;
-  // Writes of the unfinished pair held back by DownloadingWriteBatch, and
-  // whether one is due when the last batch ends. Under taskLock.
-  int downloadingWritesHeld = 0;
-  bool downloadingWriteDue = false;
 
-  // Empties the per-user documents in memory (under taskLock); their files
-  // stay as last written.
+  // Empties the per-user documents in memory; their files stay as last
+  // written.
   void EmptyUserDocuments();
 
   void SetUserFolder(std::string folder);

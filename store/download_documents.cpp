@@ -5,9 +5,8 @@
 #include <mutex>
 #include <string>
 
-#include "store/app_session.h"
 #include "store/documents.h"
-#include "store/download_tasks.h"
+#include "store/download_store.h"
 #include "store/json_read.h"
 
 namespace {
@@ -69,11 +68,11 @@ void RemoveRecord(Json::Value& records, const std::string& courseid) {
   }
 }
 
-void SavePair(AppSession& session, const Json::Value& tree, const char* treeFile, const Json::Value& records,
+void SavePair(const std::string& folder, const Json::Value& tree, const char* treeFile, const Json::Value& records,
               const char* recordsFile) {
-  if (session.userFolder.empty()) return;
-  WriteDocument(tree, session.userFolder + treeFile);
-  WriteDocument(records, session.userFolder + recordsFile);
+  if (folder.empty()) return;
+  WriteDocument(tree, folder + treeFile);
+  WriteDocument(records, folder + recordsFile);
 }
 
 // The sizes in the lesson's leaf of an unfinished tree; nothing when it has none.
@@ -86,100 +85,111 @@ void SetLeafSizes(Json::Value& tree, const LessonKeys& keys, std::int64_t curren
   (*leaf)["totalsize"] = std::to_string(total);
 }
 
-// The unfinished pair after a change: written now, or when the batches end.
-void ChangedDownloading(AppSession& session) {
-  if (session.downloadingWritesHeld > 0) {
-    session.downloadingWriteDue = true;
-    return;
-  }
-  SaveDownloading(session);
-}
-
 }  // namespace
 
-void AddDownloading(AppSession& session, const Json::Value& record) {
+void DownloadStore::ChangedDownloading() {
+  if (writesHeld_ > 0) {
+    writeDue_ = true;
+    return;
+  }
+  SaveDownloadingLocked();
+}
+
+void DownloadStore::SaveDownloadingLocked() {
+  writeDue_ = false;
+  SavePair(folder_, downloadingDoc_, "downloading", downloadingArr_, "downloadingarr");
+}
+
+void DownloadStore::SaveDownloadedLocked() {
+  SavePair(folder_, downloadedDoc_, "downloaded", downloadedArr_, "downloadedarr");
+}
+
+void DownloadStore::AddDownloading(const Json::Value& record) {
   const LessonKeys keys = KeysOf(record);
-  std::lock_guard lock(session.taskLock);
-  SetLeaf(session.downloadingDoc, keys, record,
+  std::lock_guard lock(mutex_);
+  SetLeaf(downloadingDoc_, keys, record,
           {"currentsize", "totalsize", "classname", "chaptername", "coursename", "orders"});
-  RemoveRecord(session.downloadingArr, keys.courseid);
-  session.downloadingArr.append(record);
-  ChangedDownloading(session);
+  RemoveRecord(downloadingArr_, keys.courseid);
+  downloadingArr_.append(record);
+  ChangedDownloading();
 }
 
-void AddDownloaded(AppSession& session, const Json::Value& record) {
+void DownloadStore::AddDownloaded(const Json::Value& record) {
   const LessonKeys keys = KeysOf(record);
-  std::lock_guard lock(session.taskLock);
-  RemoveRecord(session.downloadedArr, keys.courseid);
-  session.downloadedArr.append(record);
-  session.lostDownloads.erase(keys.courseid);
-  SetLeaf(session.downloadedDoc, keys, record,
+  std::lock_guard lock(mutex_);
+  RemoveRecord(downloadedArr_, keys.courseid);
+  downloadedArr_.append(record);
+  lost_.erase(keys.courseid);
+  SetLeaf(downloadedDoc_, keys, record,
           {"url0", "url1", "url2", "clarity", "saveas", "classname", "chaptername", "coursename", "orders"});
-  SaveDownloaded(session);
+  SaveDownloadedLocked();
 }
 
-void RemoveDownloading(AppSession& session, const Json::Value& record) {
+void DownloadStore::RemoveDownloading(const Json::Value& record) {
   const LessonKeys keys = KeysOf(record);
-  std::lock_guard lock(session.taskLock);
-  RemoveLeaf(session.downloadingDoc, keys);
-  RemoveRecord(session.downloadingArr, keys.courseid);
-  ChangedDownloading(session);
+  std::lock_guard lock(mutex_);
+  RemoveLeaf(downloadingDoc_, keys);
+  RemoveRecord(downloadingArr_, keys.courseid);
+  ChangedDownloading();
 }
 
-void RemoveDownloaded(AppSession& session, const Json::Value& record) {
+void DownloadStore::RemoveDownloaded(const Json::Value& record) {
   const LessonKeys keys = KeysOf(record);
-  std::lock_guard lock(session.taskLock);
-  RemoveLeaf(session.downloadedDoc, keys);
-  RemoveRecord(session.downloadedArr, keys.courseid);
-  session.lostDownloads.erase(keys.courseid);
-  SaveDownloaded(session);
+  std::lock_guard lock(mutex_);
+  RemoveLeaf(downloadedDoc_, keys);
+  RemoveRecord(downloadedArr_, keys.courseid);
+  lost_.erase(keys.courseid);
+  SaveDownloadedLocked();
 }
 
-void FinishInterruptedCompletions(AppSession& session) {
-  std::lock_guard lock(session.taskLock);
+void DownloadStore::FinishInterruptedCompletions() {
+  std::lock_guard lock(mutex_);
   // A copy: the loop takes records out of the array.
-  const Json::Value unfinished = session.downloadingArr.isArray() ? session.downloadingArr : Json::Value();
+  const Json::Value unfinished = downloadingArr_.isArray() ? downloadingArr_ : Json::Value();
   bool finishedChanged = false, unfinishedChanged = false;
   for (const Json::Value& record : unfinished) {
     const LessonKeys keys = KeysOf(record);
-    if (FindLessonEntry(session.downloadedDoc, keys.classid, keys.chapterid, keys.courseid) == nullptr) continue;
-    const Json::Value& finished = session.downloadedArr;
-    const bool listed =
-        finished.isArray() && std::any_of(finished.begin(), finished.end(), [&](const Json::Value& done) {
-          return ReadText(done, "courseid") == keys.courseid;
-        });
+    if (FindLessonEntry(downloadedDoc_, keys.classid, keys.chapterid, keys.courseid) == nullptr) continue;
+    const bool listed = downloadedArr_.isArray() &&
+                        std::any_of(downloadedArr_.begin(), downloadedArr_.end(), [&](const Json::Value& done) {
+                          return ReadText(done, "courseid") == keys.courseid;
+                        });
     if (!listed) {
-      if (!session.downloadedArr.isArray()) session.downloadedArr = Json::Value(Json::arrayValue);
-      session.downloadedArr.append(record);
+      if (!downloadedArr_.isArray()) downloadedArr_ = Json::Value(Json::arrayValue);
+      downloadedArr_.append(record);
       finishedChanged = true;
     }
-    RemoveLeaf(session.downloadingDoc, keys);
-    RemoveRecord(session.downloadingArr, keys.courseid);
+    RemoveLeaf(downloadingDoc_, keys);
+    RemoveRecord(downloadingArr_, keys.courseid);
     unfinishedChanged = true;
   }
-  if (finishedChanged) SaveDownloaded(session);
-  if (unfinishedChanged) SaveDownloading(session);
+  if (finishedChanged) SaveDownloadedLocked();
+  if (unfinishedChanged) SaveDownloadingLocked();
 }
 
-void SaveDownloading(AppSession& session) {
-  std::lock_guard lock(session.taskLock);
-  session.downloadingWriteDue = false;
-  SavePair(session, session.downloadingDoc, "downloading", session.downloadingArr, "downloadingarr");
+void DownloadStore::SaveDownloading() {
+  std::lock_guard lock(mutex_);
+  SaveDownloadingLocked();
 }
 
-void SaveDownloaded(AppSession& session) {
-  std::lock_guard lock(session.taskLock);
-  SavePair(session, session.downloadedDoc, "downloaded", session.downloadedArr, "downloadedarr");
+void DownloadStore::SaveDownloaded() {
+  std::lock_guard lock(mutex_);
+  SaveDownloadedLocked();
 }
 
-void UpdateDownloadingSizes(AppSession& session, const Json::Value& record, std::int64_t current, std::int64_t total) {
-  std::lock_guard lock(session.taskLock);
-  SetLeafSizes(session.downloadingDoc, KeysOf(record), current, total);
+void DownloadStore::UpdateDownloadingSizes(const Json::Value& record, std::int64_t current, std::int64_t total) {
+  const LessonKeys keys = KeysOf(record);
+  std::lock_guard lock(mutex_);
+  SetLeafSizes(downloadingDoc_, keys, current, total);
+  if (Json::Value* task = FindTask(keys.courseid)) {
+    (*task)["currentsize"] = std::to_string(current);
+    (*task)["totalsize"] = std::to_string(total);
+  }
 }
 
-DownloadingSnapshot SnapshotDownloading(AppSession& session) {
-  std::lock_guard lock(session.taskLock);
-  return {session.userFolder, session.downloadingDoc, session.downloadingArr};
+DownloadingSnapshot DownloadStore::SnapshotDownloading() const {
+  std::lock_guard lock(mutex_);
+  return {folder_, downloadingDoc_, downloadingArr_};
 }
 
 void KeepSnapshotSizes(DownloadingSnapshot& snapshot, Json::Value& record, std::int64_t current, std::int64_t total) {
@@ -194,12 +204,12 @@ void WriteDownloadingSnapshot(const DownloadingSnapshot& snapshot) {
   WriteDocument(snapshot.records, snapshot.folder + "downloadingarr");
 }
 
-DownloadingWriteBatch::DownloadingWriteBatch(AppSession& session) : session_(session) {
-  std::lock_guard lock(session_.taskLock);
-  ++session_.downloadingWritesHeld;
+DownloadStore::WriteBatch::WriteBatch(DownloadStore& store) : store_(store) {
+  std::lock_guard lock(store_.mutex_);
+  ++store_.writesHeld_;
 }
 
-DownloadingWriteBatch::~DownloadingWriteBatch() {
-  std::lock_guard lock(session_.taskLock);
-  if (--session_.downloadingWritesHeld == 0 && session_.downloadingWriteDue) SaveDownloading(session_);
+DownloadStore::WriteBatch::~WriteBatch() {
+  std::lock_guard lock(store_.mutex_);
+  if (--store_.writesHeld_ == 0 && store_.writeDue_) store_.SaveDownloadingLocked();
 }

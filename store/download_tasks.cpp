@@ -2,11 +2,9 @@
 
 #include <charconv>
 #include <cstdint>
-#include <deque>
-#include <memory>
 #include <mutex>
 
-#include "store/app_session.h"
+#include "store/download_store.h"
 #include "store/json_read.h"
 
 namespace {
@@ -17,15 +15,6 @@ const Json::Value* FindKey(const Json::Value& owner, const std::string& key) {
   if (!owner.isObject()) return nullptr;
   const Json::Value* member = owner.find(key.data(), key.data() + key.size());
   return member != nullptr && !member->isNull() ? member : nullptr;
-}
-
-bool HasTask(const std::deque<std::shared_ptr<Json::Value>>& tasks, const std::string& courseid) {
-  for (const auto& task : tasks) {
-    if (task == nullptr) continue;
-    const std::string id = ReadText(*task, "courseid");
-    if (!id.empty() && id == courseid) return true;
-  }
-  return false;
 }
 
 std::optional<int64_t> SizeOf(const Json::Value& entry, const char* key) {
@@ -55,29 +44,28 @@ int DownloadPercentOf(int64_t current, int64_t total) {
   return static_cast<int>(percent < 0 ? 0 : percent > 100 ? 100 : percent);
 }
 
-int LessonDownloadState(AppSession& session, const std::string& courseid, const std::string& chapterid,
-                        const std::string& classid) {
-  std::lock_guard lock(session.taskLock);
-  if (FindLessonEntry(session.downloadedDoc, classid, chapterid, courseid) != nullptr) {
-    return session.lostDownloads.contains(courseid) ? kTaskLost : kTaskDownloaded;
+int DownloadStore::LessonDownloadState(const std::string& courseid, const std::string& chapterid,
+                                       const std::string& classid) const {
+  std::lock_guard lock(mutex_);
+  if (FindLessonEntry(downloadedDoc_, classid, chapterid, courseid) != nullptr) {
+    return lost_.contains(courseid) ? kTaskLost : kTaskDownloaded;
   }
-  if (HasTask(session.runningTasks, courseid)) return kTaskRunning;
-  if (HasTask(session.waitingTasks, courseid)) return kTaskWaiting;
-  if (FindLessonEntry(session.downloadingDoc, classid, chapterid, courseid) != nullptr) return kTaskPaused;
+  if (HasTask(running_, courseid)) return kTaskRunning;
+  if (HasTask(waiting_, courseid)) return kTaskWaiting;
+  if (FindLessonEntry(downloadingDoc_, classid, chapterid, courseid) != nullptr) return kTaskPaused;
   return kTaskNone;
 }
 
-int RecordDownloadState(AppSession& session, const Json::Value& record) {
-  return LessonDownloadState(session, ReadText(record, "courseid"), ReadText(record, "chapterid"),
-                             ReadText(record, "classid"));
+int DownloadStore::RecordDownloadState(const Json::Value& record) const {
+  return LessonDownloadState(ReadText(record, "courseid"), ReadText(record, "chapterid"), ReadText(record, "classid"));
 }
 
-std::optional<int> DownloadPercent(AppSession& session, const std::string& courseid, const std::string& chapterid,
-                                   const std::string& classid) {
+std::optional<int> DownloadStore::DownloadPercent(const std::string& courseid, const std::string& chapterid,
+                                                  const std::string& classid) const {
   std::optional<int64_t> current, total;
   {
-    std::lock_guard lock(session.taskLock);
-    const Json::Value* entry = FindLessonEntry(session.downloadingDoc, classid, chapterid, courseid);
+    std::lock_guard lock(mutex_);
+    const Json::Value* entry = FindLessonEntry(downloadingDoc_, classid, chapterid, courseid);
     if (entry == nullptr) return std::nullopt;
     current = SizeOf(*entry, "currentsize");
     total = SizeOf(*entry, "totalsize");
@@ -86,12 +74,58 @@ std::optional<int> DownloadPercent(AppSession& session, const std::string& cours
   return DownloadPercentOf(*current, *total);
 }
 
-std::optional<std::string> DownloadedFile(AppSession& session, const std::string& courseid,
-                                          const std::string& chapterid, const std::string& classid) {
-  std::lock_guard lock(session.taskLock);
-  const Json::Value* entry = FindLessonEntry(session.downloadedDoc, classid, chapterid, courseid);
+std::optional<std::string> DownloadStore::DownloadedFile(const std::string& courseid, const std::string& chapterid,
+                                                         const std::string& classid) const {
+  std::lock_guard lock(mutex_);
+  const Json::Value* entry = FindLessonEntry(downloadedDoc_, classid, chapterid, courseid);
   if (entry == nullptr) return std::nullopt;
   std::string path = ReadString(*entry, "saveas");
   if (path.empty()) return std::nullopt;
   return path;
+}
+
+bool DownloadStore::IsUnfinished(const Json::Value& record) const {
+  std::lock_guard lock(mutex_);
+  return FindLessonEntry(downloadingDoc_, ReadText(record, "classid"), ReadText(record, "chapterid"),
+                         ReadText(record, "courseid")) != nullptr;
+}
+
+bool DownloadStore::IsFinished(const Json::Value& record) const {
+  std::lock_guard lock(mutex_);
+  return FindLessonEntry(downloadedDoc_, ReadText(record, "classid"), ReadText(record, "chapterid"),
+                         ReadText(record, "courseid")) != nullptr;
+}
+
+Json::Value DownloadStore::UnfinishedRecords() const {
+  std::lock_guard lock(mutex_);
+  return downloadingArr_.isArray() ? downloadingArr_ : Json::Value(Json::arrayValue);
+}
+
+Json::Value DownloadStore::FinishedRecords() const {
+  std::lock_guard lock(mutex_);
+  return downloadedArr_.isArray() ? downloadedArr_ : Json::Value(Json::arrayValue);
+}
+
+Json::Value DownloadStore::UnfinishedTree() const {
+  std::lock_guard lock(mutex_);
+  return downloadingDoc_;
+}
+
+Json::Value DownloadStore::FinishedTree() const {
+  std::lock_guard lock(mutex_);
+  return downloadedDoc_;
+}
+
+std::vector<std::string> DownloadStore::RunningLessons() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> ids;
+  for (const Json::Value& task : running_) ids.push_back(ReadText(task, "courseid"));
+  return ids;
+}
+
+std::vector<std::string> DownloadStore::WaitingLessons() const {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> ids;
+  for (const Json::Value& task : waiting_) ids.push_back(ReadText(task, "courseid"));
+  return ids;
 }

@@ -30,7 +30,7 @@ Json::Value WithoutCourse(const Json::Value& history, const std::string& coursei
   return kept;
 }
 
-// Stores the new history in the session and its file; the caller holds taskLock.
+// Stores the new history in the session and its file; the caller holds historyLock.
 void Replace(AppSession& session, Json::Value history) {
   session.historyDoc = std::move(history);
   // Before a login there is no user folder: the file would land in the
@@ -59,7 +59,7 @@ Json::Value MakeHistoryEntry(const Json::Value& lessonRecord, const std::tm& loc
 
 void AddHistoryEntry(AppSession& session, const Json::Value& entry) {
   if (!entry.isObject()) return;
-  std::lock_guard lock(session.taskLock);
+  std::lock_guard lock(session.historyLock);
   Json::Value history = WithoutCourse(session.historyDoc, ReadText(entry, "courseid"));
   history.append(entry);
   while (history.size() > kMaxHistoryEntries) {
@@ -70,16 +70,16 @@ void AddHistoryEntry(AppSession& session, const Json::Value& entry) {
 }
 
 void RemoveHistoryEntry(AppSession& session, const std::string& courseid) {
-  std::lock_guard lock(session.taskLock);
+  std::lock_guard lock(session.historyLock);
   Replace(session, WithoutCourse(session.historyDoc, courseid));
 }
 
 void ClearHistory(AppSession& session) {
-  std::lock_guard lock(session.taskLock);
+  std::lock_guard lock(session.historyLock);
   Replace(session, Json::Value(Json::arrayValue));
 }
 
 Json::Value HistoryEntries(AppSession& session) {
-  std::lock_guard lock(session.taskLock);
+  std::lock_guard lock(session.historyLock);
   return session.historyDoc.isArray() ? session.historyDoc : Json::Value(Json::arrayValue);
 }

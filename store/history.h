@@ -10,8 +10,7 @@
 // "YYYY-MM-DD HH:MM:SS".
 //
 // The changes read userFolder, so they run on the UI thread; each takes
-// taskLock for the document and its file, so changes are serialised with the
-// download documents' readers. A historyDoc that is not an array counts as
+// historyLock for the document and its file. A historyDoc that is not an array counts as
 // empty; entries that are not objects match no course id.
 
 #include <ctime>

@@ -8,13 +8,13 @@
 
 #include <json/value.h>
 
-class AppSession;
+class DownloadStore;
 
 // Whether the downloaded file `path` is on disk (a regular file). Reads the disk.
 bool IsDownloadedFileThere(const std::string& path);
 
 // Looks for the file ("saveas") of every finished lesson and records in
-// lostDownloads which are missing; a file that is back is no longer lost.
+// the store which are missing; a file that is back is no longer lost.
 // Returns the records of the lessons whose finding changed. The disk is read
-// without taskLock held. Waits for the disk: never on the UI thread.
-std::vector<Json::Value> CheckDownloadedFiles(AppSession& session);
+// without the store's lock held. Waits for the disk: never on the UI thread.
+std::vector<Json::Value> CheckDownloadedFiles(DownloadStore& store);

@@ -1,7 +1,6 @@
 #include "store/user_data.h"
 
 #include "store/documents.h"
-#include "store/download_documents.h"
 #include "store/settings_keys.h"
 #include "store/user_folder.h"
 
@@ -22,13 +21,11 @@ std::string DataRoot(Json::Value& config) {
 
 void LoadUserDocuments(AppSession& session) {
   const std::string& folder = session.userFolder;
-  std::lock_guard lock(session.taskLock);
-  ReadDocument(folder + "downloaded", session.downloadedDoc);
-  ReadDocument(folder + "downloadedarr", session.downloadedArr);
-  ReadDocument(folder + "downloading", session.downloadingDoc);
-  ReadDocument(folder + "downloadingarr", session.downloadingArr);
-  ReadDocument(folder + "history", session.historyDoc);
-  FinishInterruptedCompletions(session);
+  session.downloads.Load();
+  {
+    std::lock_guard lock(session.historyLock);
+    ReadDocument(folder + "history", session.historyDoc);
+  }
   session.playPositions.Open(folder);
 }
 
@@ -52,10 +49,7 @@ bool InitUserData(AppSession& session) {
     }
     config[SettingName(Setting::DownloadTasks)] = DefaultSettingText(Setting::DownloadTasks);
   }
-  {
-    std::lock_guard lock(session.taskLock);
-    session.maxDownloadTasks = 1;
-  }
+  session.downloads.SetTaskLimit(1);
   session.SetUserFolder(root + session.userId + "/");
   // An empty root means the working directory, which exists.
   if (!root.empty()) MakePrivateFolder(root, true);

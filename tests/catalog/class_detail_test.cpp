@@ -52,10 +52,8 @@ class ClassDetailTest : public PageTest<ClassPanel1> {
   void SetUp() override {
     PageTest::SetUp();
     AppSession& session = AppSession::Instance();
-    std::lock_guard lock(session.taskLock);
     session.currentClassDoc = ParseJson(kClass);
-    session.downloadingDoc = Json::Value();
-    session.downloadedDoc = Json::Value();
+    session.downloads.EmptyDocuments();
     session.SetUserFolder("/data/7/");
   }
 
@@ -145,12 +143,13 @@ TEST_F(ClassDetailTest, ChapterAndSelectAllBoxesCheckTheirLessonsAndTheCountFoll
 }
 
 TEST_F(ClassDetailTest, RowsShowTheirLessonsDownloadState) {
-  AppSession& session = AppSession::Instance();
-  {
-    std::lock_guard lock(session.taskLock);
-    session.downloadingDoc = ParseJson(R"({"41":{"1":{"101":{"currentsize":"30","totalsize":"100"}}}})");
-    session.downloadedDoc = ParseJson(R"({"41":{"1":{"102":{"saveas":"/data/7/102"}}}})");
-  }
+  DownloadStore& downloads = AppSession::Instance().downloads;
+  // Entered without a folder: nothing is written.
+  downloads.SetFolder("");
+  downloads.AddDownloading(
+      ParseJson(R"({"classid":41,"chapterid":1,"courseid":101,"currentsize":"30","totalsize":"100"})"));
+  const Json::Value finished = ParseJson(R"({"classid":41,"chapterid":1,"courseid":102,"saveas":"/data/7/102"})");
+  downloads.AddDownloaded(finished);
   page_->ShowEdition(0);
   const auto shown = [](int row) {
     std::string names;
@@ -167,10 +166,8 @@ TEST_F(ClassDetailTest, RowsShowTheirLessonsDownloadState) {
   EXPECT_EQ(Count(), "已选择1个课程");
 
   // A state first shown after the page was laid out gets its control in place on the row.
-  {
-    std::lock_guard lock(session.taskLock);
-    session.downloadingDoc["41"]["1"]["103"] = ParseJson(R"({"currentsize":"50","totalsize":"100"})");
-  }
+  downloads.AddDownloading(
+      ParseJson(R"({"classid":41,"chapterid":1,"courseid":103,"currentsize":"50","totalsize":"100"})"));
   page_->RefreshLessonRow("103", "1", "41");
   page_->PaintManager().UpdateLayout();
   EXPECT_EQ(shown(3), "progress0");
@@ -181,17 +178,11 @@ TEST_F(ClassDetailTest, RowsShowTheirLessonsDownloadState) {
   EXPECT_EQ(bar.right - bar.left, 100);
 
   // A finished lesson whose file is gone says so and offers its download again.
-  {
-    std::lock_guard lock(session.taskLock);
-    session.lostDownloads.insert("102");
-  }
+  downloads.ApplyFileFindings("", {{finished, false}});
   page_->RefreshLessonRow("102", "1", "41");
   EXPECT_EQ(shown(2), "downloadBtnlostnote");
   EXPECT_EQ(InRow(2, "lostnote")->GetText(), "文件已丢失");
-  {
-    std::lock_guard lock(session.taskLock);
-    session.lostDownloads.clear();
-  }
+  downloads.ApplyFileFindings("", {{finished, true}});
   page_->RefreshLessonRow("102", "1", "41");
   EXPECT_EQ(shown(2), "downloadedBtn");
 }

@@ -16,8 +16,7 @@
 #include "download/transfer/side_files.h"
 #include "store/app_session.h"
 #include "store/documents.h"
-#include "store/download_documents.h"
-#include "store/download_tasks.h"
+#include "store/download_store.h"
 #include "tests/download/fake_transfers.h"
 #include "tests/support/program_sandbox.h"
 
@@ -27,7 +26,7 @@ class DownloadEngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
     session_.SetUserFolder(Dir());
-    session_.maxDownloadTasks = 1;
+    session_.downloads.SetTaskLimit(1);
     SetClarity("1");
     engine_.SetViews(
         {[this](const Json::Value& record) { refreshed_.push_back(record["courseid"].asString()); },
@@ -59,10 +58,10 @@ class DownloadEngineTest : public ::testing::Test {
   }
   // Enters the lesson as the request flows do.
   void Queue(const std::string& courseid, bool respectLimit) {
-    AddDownloading(session_, Lesson(courseid));
+    session_.downloads.AddDownloading(Lesson(courseid));
     engine_.EnqueueTask(Lesson(courseid), respectLimit);
   }
-  int State(const std::string& courseid) { return LessonDownloadState(session_, courseid, "40", "7"); }
+  int State(const std::string& courseid) { return session_.downloads.LessonDownloadState(courseid, "40", "7"); }
   std::string States(std::initializer_list<const char*> courseids) {
     std::string states;
     for (const char* id : courseids) states += std::to_string(State(id));
@@ -74,17 +73,12 @@ class DownloadEngineTest : public ::testing::Test {
     ASSERT_TRUE(PumpUntil([&] { return engine_.PendingStarts() == 0; }));
     engine_.AwaitWork();
   }
-  std::string Running() {
-    std::lock_guard lock(session_.taskLock);
-    std::string ids;
-    for (const auto& task : session_.runningTasks) ids += (*task)["courseid"].asString();
-    return ids;
-  }
-  std::string Waiting() {
-    std::lock_guard lock(session_.taskLock);
-    std::string ids;
-    for (const auto& task : session_.waitingTasks) ids += (*task)["courseid"].asString();
-    return ids;
+  std::string Running() { return Joined(session_.downloads.RunningLessons()); }
+  std::string Waiting() { return Joined(session_.downloads.WaitingLessons()); }
+  static std::string Joined(const std::vector<std::string>& ids) {
+    std::string joined;
+    for (const std::string& id : ids) joined += id;
+    return joined;
   }
   void Report(const std::string& courseid, TransferEvent type, std::int64_t received, std::int64_t total,
               TransferFailure failure = TransferFailure::kNone) {
@@ -116,14 +110,15 @@ TEST_F(DownloadEngineTest, AFinishedTaskGivesItsSlotToTheFirstWaitingOne) {
   EXPECT_EQ(States({"1", "2", "3"}), "432");
   EXPECT_EQ(finished_, std::vector<std::string>{"1"});
   // The finished lesson keeps its file, clarity and sizes; it left the unfinished pair.
-  const Json::Value& leaf = session_.downloadedDoc["7"]["40"]["1"];
+  const Json::Value leaf = session_.downloads.FinishedTree()["7"]["40"]["1"];
   EXPECT_EQ(leaf["saveas"], Dir() + "1");
   EXPECT_EQ(leaf["clarity"], "1");
-  EXPECT_EQ(session_.downloadedArr[0]["totalsize"], "100");
-  EXPECT_FALSE(session_.downloadingDoc.isMember("7") && session_.downloadingDoc["7"]["40"].isMember("1"));
+  EXPECT_EQ(session_.downloads.FinishedRecords()[0]["totalsize"], "100");
+  EXPECT_FALSE(session_.downloads.UnfinishedTree().isMember("7") &&
+               session_.downloads.UnfinishedTree()["7"]["40"].isMember("1"));
   Json::Value onDisk;
   ReadDocument(folder_.File("downloadedarr"), onDisk);
-  EXPECT_EQ(onDisk, session_.downloadedArr);
+  EXPECT_EQ(onDisk, session_.downloads.FinishedRecords());
   EXPECT_EQ(fake_.Live().size(), 1u) << "only the task now running has a transfer";
 }
 
@@ -136,14 +131,14 @@ TEST_F(DownloadEngineTest, AnEmptyFileIsNoFinishedLesson) {
   Settle();
   EXPECT_EQ(States({"1", "2"}), "13");
   EXPECT_TRUE(finished_.empty());
-  EXPECT_EQ(session_.downloadedArr.size(), 0u);
+  EXPECT_EQ(session_.downloads.FinishedRecords().size(), 0u);
 }
 
 TEST_F(DownloadEngineTest, TheLimitMovesUpAndDownAtTheNextBalance) {
   for (const char* id : {"1", "2", "3", "4"}) Queue(id, true);
   engine_.BalanceTasks();
   Settle();
-  session_.maxDownloadTasks = 4;
+  session_.downloads.SetTaskLimit(4);
   engine_.BalanceTasks();
   Settle();
   EXPECT_EQ(States({"1", "2", "3", "4"}), "3333");
@@ -151,7 +146,7 @@ TEST_F(DownloadEngineTest, TheLimitMovesUpAndDownAtTheNextBalance) {
   EXPECT_EQ(Running(), "4321");
   EXPECT_EQ(fake_.Live().size(), 4u);
 
-  session_.maxDownloadTasks = 1;
+  session_.downloads.SetTaskLimit(1);
   engine_.BalanceTasks();
   engine_.AwaitWork();
   // The three started earliest wait again, each without its transfer.
@@ -188,8 +183,8 @@ TEST_F(DownloadEngineTest, TheClaritySettingChoosesTheUrlAndIsRecorded) {
     Settle();
     EXPECT_EQ(fake_.Urls().back(), c.url) << c.setting;
     Report("1", kTransferFinished, 10, 10);
-    EXPECT_EQ(session_.downloadedDoc["7"]["40"]["1"]["clarity"], c.setting);
-    RemoveDownloaded(session_, Lesson("1"));
+    EXPECT_EQ(session_.downloads.FinishedTree()["7"]["40"]["1"]["clarity"], c.setting);
+    session_.downloads.RemoveDownloaded(Lesson("1"));
   }
 }
 
@@ -197,12 +192,12 @@ TEST_F(DownloadEngineTest, ALessonWithoutTheDefaultClarityDownloadsTheBestItHas)
   SetClarity("1");
   Json::Value lesson = Lesson("1");
   lesson["url1"] = "";
-  AddDownloading(session_, lesson);
+  session_.downloads.AddDownloading(lesson);
   engine_.EnqueueTask(lesson, false);
   Settle();
   EXPECT_EQ(fake_.Urls().back(), "http://school/url0/1");
   Report("1", kTransferFinished, 10, 10);
-  EXPECT_EQ(session_.downloadedDoc["7"]["40"]["1"]["clarity"], "0");
+  EXPECT_EQ(session_.downloads.FinishedTree()["7"]["40"]["1"]["clarity"], "0");
 }
 
 TEST_F(DownloadEngineTest, ProgressBeyond32BitsKeepsEveryDigit) {
@@ -210,11 +205,11 @@ TEST_F(DownloadEngineTest, ProgressBeyond32BitsKeepsEveryDigit) {
   Settle();
   Report("1", kTransferProgress, 5'000'000'000, 10'000'000'000);
   EXPECT_EQ(progress_["1"], 50);
-  EXPECT_EQ(session_.downloadingDoc["7"]["40"]["1"]["currentsize"], "5000000000");
-  EXPECT_EQ(session_.downloadingDoc["7"]["40"]["1"]["totalsize"], "10000000000");
+  EXPECT_EQ(session_.downloads.UnfinishedTree()["7"]["40"]["1"]["currentsize"], "5000000000");
+  EXPECT_EQ(session_.downloads.UnfinishedTree()["7"]["40"]["1"]["totalsize"], "10000000000");
   // Other report types change nothing.
   Report("1", static_cast<TransferEvent>(3), 1, 1);
-  EXPECT_EQ(session_.downloadingDoc["7"]["40"]["1"]["currentsize"], "5000000000");
+  EXPECT_EQ(session_.downloads.UnfinishedTree()["7"]["40"]["1"]["currentsize"], "5000000000");
   EXPECT_EQ(State("1"), kTaskRunning);
 }
 
@@ -233,7 +228,7 @@ TEST_F(DownloadEngineTest, AReportOfAStoppedTransferChangesNothing) {
 TEST_F(DownloadEngineTest, ATransferThatCannotBeMadeOrFailsFreesItsSlot) {
   Json::Value broken = Lesson("1");
   broken["url1"] = "http://school/fail";
-  AddDownloading(session_, broken);
+  session_.downloads.AddDownloading(broken);
   engine_.EnqueueTask(broken, true);
   Queue("2", true);
   Queue("3", true);
@@ -336,6 +331,33 @@ TEST_F(DownloadEngineTest, AStoppedDownloadSaysWhyUntilItIsStartedAgain) {
   }
 }
 
+TEST_F(DownloadEngineTest, TheViewsReadAndChangeTheStateWithoutWaitingForTheEngine) {
+  // A row refresh reads the state and the note, as the pages do; a view may
+  // also change the tasks. Neither waits for a lock the engine still holds.
+  std::vector<std::string> seen;
+  bool pauseOnFailure = true;
+  engine_.SetViews({[&](const Json::Value& record) {
+                      const std::string id = record["courseid"].asString();
+                      seen.push_back(id + ":" + std::to_string(session_.downloads.RecordDownloadState(record)) + ":" +
+                                     std::to_string(static_cast<int>(engine_.NoteOf(id))));
+                      if (id == "2" && pauseOnFailure && engine_.NoteOf("1") != DownloadNote::kNone) {
+                        pauseOnFailure = false;
+                        engine_.PauseTask(record);
+                      }
+                    },
+                    {},
+                    {}});
+  Queue("1", false);
+  Queue("2", true);
+  Settle();
+  Report("1", kTransferFailed, 10, 100, TransferFailure::kDiskFull);
+  Settle();
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "1:1:" + std::to_string(static_cast<int>(DownloadNote::kDiskFull))),
+            seen.end());
+  EXPECT_EQ(States({"1", "2"}), "11") << "the view paused the lesson that got the slot";
+  EXPECT_EQ(engine_.TransferCount(), 0u);
+}
+
 TEST_F(DownloadEngineTest, ADownloadWithNothingToFetchSaysThereIsNoVideo) {
   // A school answer of no bytes, and a lesson without an address to fetch.
   Queue("1", false);
@@ -346,7 +368,7 @@ TEST_F(DownloadEngineTest, ADownloadWithNothingToFetchSaysThereIsNoVideo) {
 
   Json::Value lesson = Lesson("2");
   lesson["url1"] = "http://school/fail";
-  AddDownloading(session_, lesson);
+  session_.downloads.AddDownloading(lesson);
   engine_.EnqueueTask(lesson, false);
   Settle();
   EXPECT_EQ(State("2"), kTaskPaused);

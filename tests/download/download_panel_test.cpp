@@ -16,8 +16,7 @@
 #include "download/download_rows.h"
 #include "net/service_requests.h"
 #include "store/app_session.h"
-#include "store/download_documents.h"
-#include "store/download_tasks.h"
+#include "store/download_store.h"
 #include "tests/catalog/catalog_fixture.h"
 #include "tests/download/fake_transfers.h"
 #include "tests/support/click_control.h"
@@ -50,10 +49,7 @@ class DownloadPanelTest : public PageTest<TestedDownloadPanel> {
     Engine().AbandonTasks();
     session.EmptyUserDocuments();
     session.SetUserFolder(folder_.File(""));
-    {
-      std::lock_guard lock(session.taskLock);
-      session.maxDownloadTasks = 1;
-    }
+    session.downloads.SetTaskLimit(1);
     session.downloadRequestBusy = false;
     // What the main window's views do with this page.
     Engine().SetViews({[](const Json::Value& record) {
@@ -91,8 +87,8 @@ class DownloadPanelTest : public PageTest<TestedDownloadPanel> {
     record["totalsize"] = "0";
     return record;
   }
-  static void Unfinished(const Json::Value& record) { AddDownloading(AppSession::Instance(), record); }
-  static void Finished(const Json::Value& record) { AddDownloaded(AppSession::Instance(), record); }
+  static void Unfinished(const Json::Value& record) { AppSession::Instance().downloads.AddDownloading(record); }
+  static void Finished(const Json::Value& record) { AppSession::Instance().downloads.AddDownloaded(record); }
   // Enters the lesson and queues it, as the request flows do; waits for its
   // transfer when it runs.
   static void Queue(const Json::Value& record) {
@@ -110,8 +106,8 @@ class DownloadPanelTest : public PageTest<TestedDownloadPanel> {
     Engine().OnTransferReport(type, report);
   }
   static int State(const Json::Value& record) {
-    return LessonDownloadState(AppSession::Instance(), record["courseid"].asString(), record["chapterid"].asString(),
-                               record["classid"].asString());
+    return AppSession::Instance().downloads.LessonDownloadState(
+        record["courseid"].asString(), record["chapterid"].asString(), record["classid"].asString());
   }
 
   // The list as text: <class> [chapter] lesson, "-" for the empty row.
@@ -278,8 +274,7 @@ TEST_F(DownloadPanelTest, DeletingTheLastLessonOfAClassTakesItsHeadersAndItsFile
     EXPECT_EQ(State(second), kTaskNone);
     EXPECT_EQ(FilesOf(second), 0);
     AppSession& session = AppSession::Instance();
-    std::lock_guard lock(session.taskLock);
-    EXPECT_EQ((tab == 0 ? session.downloadedArr : session.downloadingArr).size(), 0u);
+    EXPECT_EQ((tab == 0 ? session.downloads.FinishedRecords() : session.downloads.UnfinishedRecords()).size(), 0u);
   }
 }
 
@@ -408,9 +403,8 @@ TEST_F(DownloadPanelTest, AFinishedLessonWhoseFileIsGoneSaysSoAndOffersItsDownlo
   ASSERT_TRUE(PumpUntil([&] { return State(lost) == kTaskRunning; }));
   {
     AppSession& session = AppSession::Instance();
-    std::lock_guard lock(session.taskLock);
-    EXPECT_EQ(FindLessonEntry(session.downloadedDoc, "21", "3", "904"), nullptr);
-    EXPECT_EQ(session.downloadingDoc["21"]["3"]["904"]["currentsize"], "0");
+    EXPECT_EQ(FindLessonEntry(session.downloads.FinishedTree(), "21", "3", "904"), nullptr);
+    EXPECT_EQ(session.downloads.UnfinishedTree()["21"]["3"]["904"]["currentsize"], "0");
   }
   page_->RefreshTaskRow("904", "3", "21");  // as the main window's view does
   EXPECT_EQ(Shown(), "<班21> [章3] 课905");

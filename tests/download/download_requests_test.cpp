@@ -18,8 +18,7 @@
 #include "net/http_client.h"
 #include "net/service_requests.h"
 #include "store/app_session.h"
-#include "store/download_documents.h"
-#include "store/download_tasks.h"
+#include "store/download_store.h"
 #include "tests/support/busy_mark.h"
 #include "tests/support/click_control.h"
 #include "tests/support/counting_main_window.h"
@@ -160,7 +159,7 @@ class DownloadRequestTest : public ::testing::Test {
     main_->count = 0;
     AppSession& session = AppSession::Instance();
     session.SetUserFolder(sandbox_.WorkFile(""));
-    session.maxDownloadTasks = 1;
+    session.downloads.SetTaskLimit(1);
     // The transfers report to the stand-in, which keeps them running.
     DownloadEngine::Instance().AbandonTasks();
     session.EmptyUserDocuments();
@@ -194,7 +193,7 @@ class DownloadRequestTest : public ::testing::Test {
   static std::string States(std::initializer_list<const char*> courseids, const char* classid) {
     std::string states;
     for (const char* id : courseids) {
-      states += std::to_string(LessonDownloadState(AppSession::Instance(), id, "3", classid));
+      states += std::to_string(AppSession::Instance().downloads.LessonDownloadState(id, "3", classid));
     }
     return states;
   }
@@ -256,15 +255,15 @@ TEST_F(DownloadRequestTest, ARefusalShowsOneNoticeAndCreatesNothing) {
   EXPECT_EQ(refused.Closed(), 1);
   EXPECT_EQ(PermissionRequests(), 1);
   EXPECT_EQ(States({"901", "902"}, "11"), "00");
-  EXPECT_EQ(AppSession::Instance().downloadingArr.size(), 0u);
+  EXPECT_EQ(AppSession::Instance().downloads.UnfinishedRecords().size(), 0u);
   UiRuntime::ProcessPendingMessages();
   EXPECT_EQ(main_->count, 0);
 }
 
 TEST_F(DownloadRequestTest, TheDownloadPageStartsOnlyPausedTasksAfterAskingOnce) {
   LogIn("plain", "secret");
-  AddDownloading(AppSession::Instance(), Lesson("21", "904"));
-  AddDownloading(AppSession::Instance(), Lesson("21", "905"));
+  AppSession::Instance().downloads.AddDownloading(Lesson("21", "904"));
+  AppSession::Instance().downloads.AddDownloading(Lesson("21", "905"));
   Json::Value records(Json::arrayValue);
   records.append(Lesson("21", "904"));
   records.append(Lesson("21", "905"));

@@ -15,7 +15,7 @@
 #include "download/transfer/transfer.h"
 #include "net/service_requests.h"
 #include "store/app_session.h"
-#include "store/download_tasks.h"
+#include "store/download_store.h"
 #include "tests/download/transfer/transfer_fixture.h"
 #include "tests/faults/fault_cases.h"
 #include "tests/support/busy_mark.h"
@@ -34,7 +34,7 @@ class DownloadPermissionFaults : public ::testing::Test {
     main_.Create(nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 0, 400, 300);
     AppSession& session = AppSession::Instance();
     session.SetUserFolder(sandbox_.WorkFile(""));
-    session.maxDownloadTasks = 1;
+    session.downloads.SetTaskLimit(1);
     DownloadEngine::Instance().AbandonTasks();
     session.EmptyUserDocuments();
     Json::Value answer;
@@ -73,8 +73,8 @@ TEST_F(DownloadPermissionFaults, ABadAnswerIsARefusalThatCreatesNoTask) {
     ASSERT_TRUE(PumpUntil([&] { return refusals.Closed() == 1 && !AppSession::Instance().downloadRequestBusy; }))
         << fault.name;
     EXPECT_TRUE(!IsHang(fault) || ticker.ticks() > 1) << fault.name;  // the UI thread turned while held
-    EXPECT_EQ(LessonDownloadState(AppSession::Instance(), "904", "3", "21"), 0) << fault.name;
-    EXPECT_EQ(AppSession::Instance().downloadingArr.size(), 0u) << fault.name;
+    EXPECT_EQ(AppSession::Instance().downloads.LessonDownloadState("904", "3", "21"), 0) << fault.name;
+    EXPECT_EQ(AppSession::Instance().downloads.UnfinishedRecords().size(), 0u) << fault.name;
     EXPECT_FALSE(std::filesystem::exists(sandbox_.WorkFile("904"))) << fault.name;
     UiRuntime::ProcessPendingMessages();
     EXPECT_EQ(main_.count, 0) << fault.name;
@@ -91,7 +91,7 @@ TEST_F(DownloadPermissionFaults, OneLessonWithoutAnAnswerGetsTheNoticeThatSaysSo
     EXPECT_EQ(notices.Texts(), std::vector<std::string>{"下载请求未完成"}) << fault.name;
     EXPECT_TRUE(!IsHang(fault) || ticker.ticks() > 1) << fault.name;  // the UI thread turned while held
     EXPECT_EQ(ShownBusyMark(main_), nullptr) << fault.name;
-    EXPECT_EQ(LessonDownloadState(AppSession::Instance(), "904", "3", "21"), 0) << fault.name;
+    EXPECT_EQ(AppSession::Instance().downloads.LessonDownloadState("904", "3", "21"), 0) << fault.name;
   }
 }
 

@@ -232,10 +232,11 @@ TEST_F(MainWindowTest, AfterLogoutTheNextAccountSeesAndSendsOnlyItsOwn) {
   Click("userquitbtn");
   EXPECT_TRUE(IsWindowVisible(*login_));
   EXPECT_FALSE(IsWindowVisible(*main_));
-  for (const Json::Value* document : {&session.downloadedDoc, &session.downloadedArr, &session.downloadingDoc,
-                                      &session.downloadingArr, &session.historyDoc}) {
-    EXPECT_TRUE(document->isNull());
-  }
+  EXPECT_TRUE(session.downloads.FinishedTree().isNull());
+  EXPECT_TRUE(session.downloads.UnfinishedTree().isNull());
+  EXPECT_TRUE(session.downloads.FinishedRecords().empty());
+  EXPECT_TRUE(session.downloads.UnfinishedRecords().empty());
+  EXPECT_TRUE(session.historyDoc.isNull());
   // A worker of the first account that reports after the logout.
   bool lateResultShown = false;
   PostToUi(SessionGuard(firstSession), [&] { lateResultShown = true; });

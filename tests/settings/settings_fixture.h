@@ -46,8 +46,7 @@ class SettingsTest : public ::testing::Test {
     main_->count = 0;
     AppSession& session = AppSession::Instance();
     SetSettings({});
-    std::lock_guard lock(session.taskLock);
-    session.maxDownloadTasks = 1;
+    session.downloads.SetTaskLimit(1);
   }
   // Replaces the session's settings with `members` and the data root of this test.
   void SetSettings(const Json::Value& members) {

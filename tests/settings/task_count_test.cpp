@@ -11,11 +11,7 @@ namespace {
 
 using TaskCountTest = SettingsTest;
 
-int DownloadLimit() {
-  AppSession& session = AppSession::Instance();
-  std::lock_guard lock(session.taskLock);
-  return session.maxDownloadTasks;
-}
+int DownloadLimit() { return AppSession::Instance().downloads.TaskLimit(); }
 
 // Clicks the field and returns the popup it opened.
 HWND OpenPopup(HWND settings) {
@@ -62,11 +58,7 @@ TEST_F(TaskCountTest, ThePopupOpensUnderTheFieldAndClosesWithoutTheFocus) {
 }
 
 TEST_F(TaskCountTest, ACountTheWindowDoesNotOfferIsStoredAsOne) {
-  {
-    AppSession& session = AppSession::Instance();
-    std::lock_guard lock(session.taskLock);
-    session.maxDownloadTasks = 4;
-  }
+  AppSession::Instance().downloads.SetTaskLimit(4);
   RunSettings([&](HWND settings) {
     int count = 3;
     ::SendMessage(settings, WM_TASKCOUNT_CHOSEN, reinterpret_cast<WPARAM>(&count));

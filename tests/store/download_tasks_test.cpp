@@ -2,15 +2,16 @@
 // task lists, and its progress.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 
-#include "store/app_session.h"
 #include "store/documents.h"
-#include "store/download_tasks.h"
+#include "store/download_store.h"
+#include "tests/store/stored_downloads.h"
 
 namespace {
+
+using store_test::StoredDownloads;
 
 Json::Value Parse(const std::string& text) {
   Json::Value value;
@@ -18,13 +19,11 @@ Json::Value Parse(const std::string& text) {
   return value;
 }
 
-std::shared_ptr<Json::Value> Task(const std::string& text) { return std::make_shared<Json::Value>(Parse(text)); }
-
 // Lesson 52 of chapter 400 of class 7.
 const Json::Value kLessonDoc = Parse(R"({"7": {"400": {"52": {"courseid": "52"}}}})");
 const char* const kTaskText = R"({"courseid": "52", "chapterid": "400", "classid": "7"})";
 
-int StateOf52(AppSession& session) { return LessonDownloadState(session, "52", "400", "7"); }
+int StateOf52(const DownloadStore& store) { return store.LessonDownloadState("52", "400", "7"); }
 
 TEST(DownloadTasks, StateTakesTheFirstThatHolds) {
   const struct {
@@ -43,30 +42,36 @@ TEST(DownloadTasks, StateTakesTheFirstThatHolds) {
       {false, false, true, true, kTaskWaiting},
   };
   for (const auto& c : cases) {
-    AppSession session;
-    if (c.downloaded) session.downloadedDoc = kLessonDoc;
-    if (c.downloading) session.downloadingDoc = kLessonDoc;
-    // Another lesson's task before the matching one, so the whole list is searched.
-    if (c.running) session.runningTasks = {Task(R"({"courseid": "53"})"), Task(kTaskText)};
-    if (c.waiting) session.waitingTasks = {Task(R"({"courseid": "53"})"), Task(kTaskText)};
-    EXPECT_EQ(StateOf52(session), c.state) << c.downloaded << c.running << c.waiting << c.downloading;
+    StoredDownloads stored(c.downloaded ? kLessonDoc : Json::Value(), c.downloading ? kLessonDoc : Json::Value());
+    DownloadStore& store = stored.store;
+    // Another lesson's task beside the matching one, so the whole list is searched.
+    if (c.running) {
+      store.Queue(Parse(kTaskText), false);
+      store.Queue(Parse(R"({"courseid": "53"})"), false);
+    }
+    if (c.waiting) {
+      // The running lesson 52 keeps the only slot when there is one.
+      store.SetTaskLimit(c.running ? 2 : 0);
+      store.Queue(Parse(R"({"courseid": "53"})"), true);
+      store.Queue(Parse(kTaskText), true);
+    }
+    EXPECT_EQ(StateOf52(store), c.state) << c.downloaded << c.running << c.waiting << c.downloading;
   }
 }
 
 TEST(DownloadTasks, DocumentsMatchClassChapterAndLesson) {
-  AppSession session;
-  session.downloadedDoc = kLessonDoc;
-  session.downloadingDoc = kLessonDoc;
-  EXPECT_EQ(LessonDownloadState(session, "52", "400", "7"), kTaskDownloaded);
-  EXPECT_EQ(LessonDownloadState(session, "52", "401", "7"), kTaskNone);
-  EXPECT_EQ(LessonDownloadState(session, "52", "400", "8"), kTaskNone);
-  EXPECT_EQ(LessonDownloadState(session, "5", "400", "7"), kTaskNone);
-  EXPECT_EQ(LessonDownloadState(session, "", "", ""), kTaskNone);
+  StoredDownloads stored(kLessonDoc, kLessonDoc);
+  const DownloadStore& store = stored.store;
+  EXPECT_EQ(store.LessonDownloadState("52", "400", "7"), kTaskDownloaded);
+  EXPECT_EQ(store.LessonDownloadState("52", "401", "7"), kTaskNone);
+  EXPECT_EQ(store.LessonDownloadState("52", "400", "8"), kTaskNone);
+  EXPECT_EQ(store.LessonDownloadState("5", "400", "7"), kTaskNone);
+  EXPECT_EQ(store.LessonDownloadState("", "", ""), kTaskNone);
 }
 
 TEST(DownloadTasks, TasksMatchByTheTextOfTheirCourseId) {
   const struct {
-    const char* task;  // nullptr: an empty pointer
+    const char* task;
     const char* courseid;
     bool matches;
   } cases[] = {
@@ -81,18 +86,15 @@ TEST(DownloadTasks, TasksMatchByTheTextOfTheirCourseId) {
       {R"(["52"])", "52", false},
       {"null", "", false},
       {R"("52")", "52", false},
-      {nullptr, "52", false},
   };
   for (const auto& c : cases) {
-    AppSession session;
-    const auto task = c.task != nullptr ? Task(c.task) : nullptr;
-    session.runningTasks = {task};
-    EXPECT_EQ(LessonDownloadState(session, c.courseid, "400", "7"), c.matches ? kTaskRunning : kTaskNone)
-        << (c.task ? c.task : "empty pointer");
-    session.runningTasks.clear();
-    session.waitingTasks = {task};
-    EXPECT_EQ(LessonDownloadState(session, c.courseid, "400", "7"), c.matches ? kTaskWaiting : kTaskNone)
-        << (c.task ? c.task : "empty pointer");
+    DownloadStore store;
+    store.Queue(Parse(c.task), false);
+    EXPECT_EQ(store.LessonDownloadState(c.courseid, "400", "7"), c.matches ? kTaskRunning : kTaskNone) << c.task;
+    store.ClearQueues();
+    store.SetTaskLimit(0);
+    store.Queue(Parse(c.task), true);
+    EXPECT_EQ(store.LessonDownloadState(c.courseid, "400", "7"), c.matches ? kTaskWaiting : kTaskNone) << c.task;
   }
 }
 
@@ -100,14 +102,13 @@ TEST(DownloadTasks, DamagedDocumentsCountAsEmptyAndStayUnchanged) {
   for (const char* text :
        {"null", R"([{"7": {"400": {"52": {}}}}])", R"("7")", "7", R"({"7": 5})", R"({"7": ["400"]})",
         R"({"7": {"400": null}})", R"({"7": {"400": ["52"]}})", R"({"7": {"400": {"52": null}}})", R"({"7": null})"}) {
-    AppSession session;
-    session.downloadedDoc = Parse(text);
-    session.downloadingDoc = Parse(text);
-    EXPECT_EQ(StateOf52(session), kTaskNone) << text;
-    EXPECT_EQ(DownloadPercent(session, "52", "400", "7"), std::nullopt) << text;
+    StoredDownloads stored(Parse(text), Parse(text));
+    const DownloadStore& store = stored.store;
+    EXPECT_EQ(StateOf52(store), kTaskNone) << text;
+    EXPECT_EQ(store.DownloadPercent("52", "400", "7"), std::nullopt) << text;
     // The lookups add no member, not even to a null document.
-    EXPECT_EQ(session.downloadedDoc, Parse(text)) << text;
-    EXPECT_EQ(session.downloadingDoc, Parse(text)) << text;
+    EXPECT_EQ(store.FinishedTree(), Parse(text)) << text;
+    EXPECT_EQ(store.UnfinishedTree(), Parse(text)) << text;
   }
 }
 
@@ -142,22 +143,19 @@ TEST(DownloadTasks, Percent) {
       {R"("30")", std::nullopt},
   };
   for (const auto& c : cases) {
-    AppSession session;
-    session.downloadingDoc = Parse(std::string(R"({"7": {"400": {"52": )") + c.entry + "}}}");
-    EXPECT_EQ(DownloadPercent(session, "52", "400", "7"), c.percent) << c.entry;
-    EXPECT_EQ(DownloadPercent(session, "52", "401", "7"), std::nullopt) << c.entry;
+    StoredDownloads stored(Json::Value(), Parse(std::string(R"({"7": {"400": {"52": )") + c.entry + "}}}"));
+    EXPECT_EQ(stored.store.DownloadPercent("52", "400", "7"), c.percent) << c.entry;
+    EXPECT_EQ(stored.store.DownloadPercent("52", "401", "7"), std::nullopt) << c.entry;
   }
 }
 
 TEST(DownloadTasks, PercentComesFromTheDownloadingDocumentOnly) {
-  AppSession session;
-  session.downloadedDoc = Parse(R"({"7": {"400": {"52": {"currentsize": "30", "totalsize": "100"}}}})");
-  session.runningTasks = {Task(R"({"courseid": "52", "currentsize": "30", "totalsize": "100"})")};
-  EXPECT_EQ(DownloadPercent(session, "52", "400", "7"), std::nullopt);
+  StoredDownloads stored(Parse(R"({"7": {"400": {"52": {"currentsize": "30", "totalsize": "100"}}}})"));
+  stored.store.Queue(Parse(R"({"courseid": "52", "currentsize": "30", "totalsize": "100"})"), false);
+  EXPECT_EQ(stored.store.DownloadPercent("52", "400", "7"), std::nullopt);
 }
 
 TEST(DownloadTasks, ADownloadedLessonPlaysFromItsFile) {
-  AppSession session;
   const struct {
     const char* downloaded;
     std::optional<std::string> file;
@@ -169,8 +167,8 @@ TEST(DownloadTasks, ADownloadedLessonPlaysFromItsFile) {
       {"null", std::nullopt},
   };
   for (const auto& c : cases) {
-    session.downloadedDoc = Parse(c.downloaded);
-    EXPECT_EQ(DownloadedFile(session, "52", "400", "7"), c.file) << c.downloaded;
+    StoredDownloads stored(Parse(c.downloaded));
+    EXPECT_EQ(stored.store.DownloadedFile("52", "400", "7"), c.file) << c.downloaded;
   }
 }
 

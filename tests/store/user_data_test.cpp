@@ -80,7 +80,7 @@ TEST_F(UserData, StoredSettingsAreKeptExceptTheTaskCount) {
   EXPECT_EQ(session_.configDoc["morenxiazaiqingxidu"].asString(), "2");
   EXPECT_EQ(session_.configDoc["zidongbofang"].asString(), "0");
   EXPECT_EQ(session_.configDoc["renwushuliang"].asString(), "1");
-  EXPECT_EQ(session_.maxDownloadTasks, 1);
+  EXPECT_EQ(session_.downloads.TaskLimit(), 1);
   EXPECT_EQ(session_.userFolder, work_ / "mine/1001/");
   EXPECT_TRUE(fs::is_directory(session_.userFolder));
 }
@@ -107,14 +107,20 @@ TEST_F(UserData, PerUserDocumentsLoadFromTheUserFolder) {
   const std::string folder = DefaultDataRoot() + "1001/";
   ASSERT_TRUE(MakePrivateFolder(folder, true));
   const char* names[] = {"downloaded", "downloadedarr", "downloading", "downloadingarr", "history"};
-  for (const char* name : names) WriteDocument(Json::Value(name), folder + name);
+  // Each file holds its own name.
+  const auto named = [](const char* name) {
+    Json::Value document(Json::arrayValue);
+    document.append(name);
+    return document;
+  };
+  for (const char* name : names) WriteDocument(named(name), folder + name);
 
   ASSERT_TRUE(InitUserData(session_));
-  EXPECT_EQ(session_.downloadedDoc, Json::Value("downloaded"));
-  EXPECT_EQ(session_.downloadedArr, Json::Value("downloadedarr"));
-  EXPECT_EQ(session_.downloadingDoc, Json::Value("downloading"));
-  EXPECT_EQ(session_.downloadingArr, Json::Value("downloadingarr"));
-  EXPECT_EQ(session_.historyDoc, Json::Value("history"));
+  EXPECT_EQ(session_.downloads.FinishedTree(), named("downloaded"));
+  EXPECT_EQ(session_.downloads.FinishedRecords(), named("downloadedarr"));
+  EXPECT_EQ(session_.downloads.UnfinishedTree(), named("downloading"));
+  EXPECT_EQ(session_.downloads.UnfinishedRecords(), named("downloadingarr"));
+  EXPECT_EQ(session_.historyDoc, named("history"));
 }
 
 TEST_F(UserData, ALessonLeftInBothDownloadPairsByAKilledCompletionIsOnlyFinishedAfterTheLoad) {
@@ -132,8 +138,8 @@ TEST_F(UserData, ALessonLeftInBothDownloadPairsByAKilledCompletionIsOnlyFinished
   for (const char* name : {"downloadedarr", "downloadingarr"}) WriteDocument(records, folder + name);
 
   ASSERT_TRUE(InitUserData(session_));
-  EXPECT_EQ(session_.downloadedArr.size(), 1u);
-  EXPECT_EQ(session_.downloadingArr, Json::Value(Json::arrayValue));
+  EXPECT_EQ(session_.downloads.FinishedRecords().size(), 1u);
+  EXPECT_EQ(session_.downloads.UnfinishedRecords(), Json::Value(Json::arrayValue));
   Json::Value stored;
   ASSERT_EQ(ReadDocument(folder + "downloadingarr", stored), 0);
   EXPECT_EQ(stored, Json::Value(Json::arrayValue));
