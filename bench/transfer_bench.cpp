@@ -43,7 +43,7 @@
 #include <string>
 #include <vector>
 
-#include "download/transfer/side_files.h"
+#include "download/transfer/resume_records.h"
 #include "download/transfer/transfer.h"
 #include "ui/runtime/ui_runtime.h"
 #include "ui/runtime/ui_thread.h"

@@ -141,7 +141,7 @@ class DownloadEngine {
   // no longer knows changes nothing.
   void OnTransferReport(TransferEvent event, const TransferReport& report);
 
-  // Deletes the lesson's file and the component's side files beside it, on
+  // Deletes the lesson's file and the component's resume records beside it, on
   // a worker after its transfer stopped.
   void DeleteLessonFiles(const std::string& courseid);
 

@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds=${1:-600}
 scripts/install-deps.sh clang libclang-rt-14-dev
 
-targets=(documents service_answer catalog_pages lesson_record skin_markup automation_request server_answer side_files)
+targets=(documents service_answer catalog_pages lesson_record skin_markup automation_request server_answer resume_records)
 build=build/fuzz
 CC=clang-14 CXX=clang++-14 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DORVIK_SANITIZE=ON -DORVIK_BUILD_FUZZ=ON -DORVIK_BUILD_TESTS=OFF -DORVIK_BUILD_BENCH=OFF >/dev/null

@@ -21,7 +21,7 @@ bool BackgroundFlush::Request(std::int64_t end) {
   return true;
 }
 
-void BackgroundFlush::Settle() {
+void BackgroundFlush::AwaitFlushes() {
   std::unique_lock<std::mutex> hold(lock_);
   changed_.wait(hold, [this] { return !pending_; });
 }
@@ -33,7 +33,7 @@ void BackgroundFlush::Run() {
     if (!pending_) return;  // ending, with nothing left to flush
     const std::int64_t end = *pending_;
     hold.unlock();
-    file_.Checkpoint(end);
+    file_.SaveResumePoint(end);
     hold.lock();
     pending_.reset();
     changed_.notify_all();

@@ -23,8 +23,8 @@ class BackgroundFlush {
   // Flushes the file's first `end` bytes, written before this call, and
   // records them; false, doing nothing, while the previous flush runs.
   bool Request(std::int64_t end);
-  // Waits until no flush runs, so that the side files may be changed.
-  void Settle();
+  // Waits until no flush runs, so that the resume records may be changed.
+  void AwaitFlushes();
 
  private:
   void Run();

@@ -18,9 +18,9 @@ bool SameName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// A validator the side file could not keep counts as not sent: a resume
+// A validator the resume record could not keep counts as not sent: a resume
 // could never prove the bytes on disk with it.
-std::string_view Validator(std::string_view value) { return IsSideFileValue(value) ? value : std::string_view(); }
+std::string_view Validator(std::string_view value) { return IsResumeRecordValue(value) ? value : std::string_view(); }
 
 }  // namespace
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "download/transfer/side_files.h"
+#include "download/transfer/resume_records.h"
 #include "net/http_head.h"
 
 // What a transfer needs of an answer's head.

@@ -12,15 +12,15 @@
 
 namespace {
 
-// The side file's text; nullopt when it is missing or too large to be ours.
-std::optional<std::string> ReadSideFile(const std::string& path) {
+// The resume record's text; nullopt when it is missing or too large to be ours.
+std::optional<std::string> ReadResumeRecord(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) return std::nullopt;
   std::string text;
-  text.resize(kMaxSideFileBytes + 1);
+  text.resize(kMaxResumeRecordBytes + 1);
   file.read(text.data(), static_cast<std::streamsize>(text.size()));
   text.resize(static_cast<std::size_t>(file.gcount()));
-  if (text.size() > kMaxSideFileBytes) return std::nullopt;
+  if (text.size() > kMaxResumeRecordBytes) return std::nullopt;
   return text;
 }
 
@@ -43,8 +43,8 @@ bool WriteAt(int fd, const char* data, std::size_t size, std::int64_t offset) {
 }  // namespace
 
 std::optional<HeldBytes> ReadHeldBytes(const std::string& path) {
-  const auto originText = ReadSideFile(path + kOriginSuffix);
-  const auto rangesText = ReadSideFile(path + kRangesSuffix);
+  const auto originText = ReadResumeRecord(path + kOriginSuffix);
+  const auto rangesText = ReadResumeRecord(path + kRangesSuffix);
   if (!originText || !rangesText) return std::nullopt;
   const auto origin = ParseOrigin(*originText);
   if (!origin) return std::nullopt;
@@ -64,7 +64,7 @@ bool TargetFile::Open() {
   return fd_.valid();
 }
 
-std::optional<HeldBytes> TargetFile::FindHeldBytes(const std::string& url) const {
+std::optional<HeldBytes> TargetFile::FindResumableBytes(const std::string& url) const {
   std::optional<HeldBytes> held = ReadHeldBytes(path_);
   if (!held || held->origin.url != url) return std::nullopt;
   return held;
@@ -79,7 +79,7 @@ bool TargetFile::Write(const char* data, std::size_t size, std::int64_t offset) 
   return WriteAt(fd_.get(), data, size, offset);
 }
 
-bool TargetFile::Checkpoint(std::int64_t end) {
+bool TargetFile::SaveResumePoint(std::int64_t end) {
   return ::fdatasync(fd_.get()) == 0 && RecordRanges(end > 0 ? ByteRanges{{0, end}} : ByteRanges{});
 }
 
@@ -97,7 +97,7 @@ void TargetFile::Close() {
 bool TargetFile::RecordRanges(const ByteRanges& ranges) {
   if (!rangesFd_.valid()) {
     // The next record must be newer than any the file holds, or a reader would take an older one for it.
-    if (const auto text = ReadSideFile(RangesPath())) {
+    if (const auto text = ReadResumeRecord(RangesPath())) {
       if (const auto newest = ParseRangesFile(*text, INT64_MAX)) lastSequence_ = newest->sequence;
     }
     rangesFd_.reset(::open(RangesPath().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644));

@@ -1,10 +1,10 @@
 #pragma once
-// The file a transfer writes, with its two side files "PATH.dl.cfg" (the
+// The file a transfer writes, with its two resume records "PATH.dl.cfg" (the
 // origin) and "PATH.dl.ranges" (the bytes on disk). The ranges name only
 // bytes that were flushed before they were written; the origin is replaced
 // atomically and the ranges are rewritten in place record by record, so
 // after a crash or a kill they never claim more than the disk holds. Used by
-// one transfer's thread, and Checkpoint by its BackgroundFlush while that
+// one transfer's thread, and SaveResumePoint by its BackgroundFlush while that
 // thread writes further on.
 
 #include <cstddef>
@@ -12,7 +12,7 @@
 #include <optional>
 #include <string>
 
-#include "download/transfer/side_files.h"
+#include "download/transfer/resume_records.h"
 #include "store/unique_fd.h"
 
 // What an earlier transfer of the same URL left on disk to continue from.
@@ -24,7 +24,7 @@ struct HeldBytes {
 inline constexpr const char* kOriginSuffix = ".dl.cfg";
 inline constexpr const char* kRangesSuffix = ".dl.ranges";
 
-// What the side files of the file `path` say an earlier transfer left on
+// What the resume records of the file `path` say an earlier transfer left on
 // disk, checked against the file's size; nullopt when they are missing,
 // unreadable or do not match the file. Any thread.
 std::optional<HeldBytes> ReadHeldBytes(const std::string& path);
@@ -35,20 +35,20 @@ class TargetFile {
 
   // Opens the file, creating it when missing. False when it cannot.
   bool Open();
-  // What the side files let a transfer of `url` keep; nullopt when they are
+  // What the resume records let a transfer of `url` keep; nullopt when they are
   // missing, unreadable, of another URL or do not match the file.
-  std::optional<HeldBytes> FindHeldBytes(const std::string& url) const;
+  std::optional<HeldBytes> FindResumableBytes(const std::string& url) const;
 
   // Empties the file for the bytes of `origin`: first the ranges, then the
-  // file, then the origin, so no step leaves side files claiming bytes the
-  // file lacks. Without a known total the side files are removed instead,
+  // file, then the origin, so no step leaves resume records claiming bytes the
+  // file lacks. Without a known total the resume records are removed instead,
   // as such a file cannot be continued.
   bool StartOver(const TransferOrigin& origin);
   bool Write(const char* data, std::size_t size, std::int64_t offset);
   // Flushes the file, then records that it holds its first `end` bytes.
-  bool Checkpoint(std::int64_t end);
+  bool SaveResumePoint(std::int64_t end);
   // Flushes the file, checks that it holds exactly `total` bytes and removes
-  // the side files. False, with the side files kept, when it does not.
+  // the resume records. False, with the resume records kept, when it does not.
   bool Complete(std::int64_t total);
   // Closes the file.
   void Close();

@@ -6,7 +6,7 @@
 // the client's ranged reader (net/range_reader.h), with a helper thread that
 // flushes the file behind it (so receiving never waits for the disk). A stop
 // wakes the reader's wait at once, so DestroyTransfer returns promptly even
-// while the server stalls, and it joins both threads: the file and its side files
+// while the server stalls, and it joins both threads: the file and its resume records
 // are closed and consistent when it returns. The transfer knows no window:
 // it hands its reports to the callback it was made with, on its own thread.
 //
@@ -46,7 +46,7 @@ enum TransferEvent : int {
   // The server's file is not the one the bytes on disk came from: they were
   // dropped and the transfer goes on from the first byte.
   kTransferStartedOver = 4,
-  kTransferFailed = 16,  // given up; the file and side files stay for a later resume
+  kTransferFailed = 16,  // given up; the file and resume records stay for a later resume
 };
 
 // Takes a transfer's reports, on the transfer's own thread: it must not wait

@@ -42,7 +42,7 @@ void TransferJob::Run() {
     reporter_.End(kTransferFailed, 0, 0, FileFailure(errno));
     return;
   }
-  if (const auto held = file_.FindHeldBytes(url_)) {
+  if (const auto held = file_.FindResumableBytes(url_)) {
     origin_ = held->origin;
     total_ = held->origin.total;
     written_ = saveAsked_ = held->fromStart;
@@ -89,7 +89,7 @@ TransferJob::Outcome TransferJob::Attempt() {
   }
   if (fileFailure_ != TransferFailure::kNone) return Outcome::FileFailed;
   if (refused_) return Outcome::Refused;
-  flush_->Settle();
+  flush_->AwaitFlushes();
   if (end == FetchEnd::Whole && (total_ < 0 || written_ == total_) && file_.Complete(written_)) {
     return Outcome::Complete;
   }
@@ -102,7 +102,7 @@ bool TransferJob::TakeHead(const AnswerHead& head, std::int64_t offset) {
     case AnswerKind::Continues: written_ = offset; return true;
     case AnswerKind::WholeFile: {
       const TransferOrigin origin = OriginOf(head, url_);
-      flush_->Settle();
+      flush_->AwaitFlushes();
       if (!file_.StartOver(origin)) {
         fileFailure_ = FileFailure(errno);
         return false;
@@ -145,14 +145,14 @@ bool TransferJob::TakeBody(std::string_view bytes) {
 void TransferJob::SaveProgressSoon() {
   const auto now = std::chrono::steady_clock::now();
   if (!origin_ || (written_ - saveAsked_ < kSaveEveryBytes && now - lastSave_ < kSaveEvery)) return;
-  if (written_ - saveAsked_ >= kMaxUnflushedBytes) flush_->Settle();
+  if (written_ - saveAsked_ >= kMaxUnflushedBytes) flush_->AwaitFlushes();
   if (!flush_->Request(written_)) return;  // the disk is still busy with the last one
   saveAsked_ = written_;
   lastSave_ = now;
 }
 
 void TransferJob::SaveProgress() {
-  flush_->Settle();
+  flush_->AwaitFlushes();
   lastSave_ = std::chrono::steady_clock::now();
-  if (origin_ && file_.Checkpoint(written_)) saveAsked_ = written_;
+  if (origin_ && file_.SaveResumePoint(written_)) saveAsked_ = written_;
 }

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "download/download_engine.h"
-#include "download/transfer/side_files.h"
+#include "download/transfer/resume_records.h"
 #include "store/app_session.h"
 #include "store/documents.h"
 #include "store/download_store.h"
@@ -303,7 +303,7 @@ TEST_F(DownloadEngineTest, SavingOnTheWayOutKeepsTheSizesOnDisk) {
   ReadDocument(folder_.File("downloading"), saved);
   EXPECT_EQ(saved["7"]["40"]["1"]["currentsize"], "600");
   EXPECT_EQ(saved["7"]["40"]["1"]["totalsize"], "1000");
-  // A lesson without side files keeps what it had.
+  // A lesson without resume records keeps what it had.
   EXPECT_EQ(saved["7"]["40"]["2"]["currentsize"], "0");
 }
 

@@ -133,7 +133,7 @@ class DownloadPanelTest : public PageTest<TestedDownloadPanel> {
   static bool Checked(CControlUI* box) { return dynamic_cast<CCheckBoxUI*>(box)->GetCheck(); }
   static std::string Count() { return Control("checknum")->GetText(); }
 
-  // A lesson's file and the transfer's side files beside it.
+  // A lesson's file and the transfer's resume records beside it.
   void PutFiles(const Json::Value& record) const {
     for (const char* suffix : {"", ".dl.cfg", ".dl.ranges"}) std::ofstream(record["saveas"].asString() + suffix) << "x";
   }

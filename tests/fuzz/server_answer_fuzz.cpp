@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "download/transfer/resume_records.h"
 #include "download/transfer/server_answer.h"
-#include "download/transfer/side_files.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {

@@ -42,7 +42,7 @@ TEST(ServerAnswer, ValidatorsTheSideFileCannotKeepCountAsAbsent) {
     }
     EXPECT_EQ(head.etag, c.etag) << c.line;
     EXPECT_EQ(head.lastModified, c.lastModified) << c.line;
-    // The origin of the answer is kept in the side file and read back whole.
+    // The origin of the answer is kept in the resume record and read back whole.
     const TransferOrigin origin = OriginOf(head, "http://h/a");
     EXPECT_EQ(ParseOrigin(FormatOrigin(origin)), origin) << c.line;
   }

@@ -14,8 +14,8 @@
 #include <optional>
 #include <thread>
 
+#include "download/transfer/resume_records.h"
 #include "download/transfer/retry_pauses.h"
-#include "download/transfer/side_files.h"
 #include "net/http_client.h"
 #include "tests/download/transfer/transfer_fixture.h"
 
@@ -37,7 +37,7 @@ class TransferTest : public ::testing::Test {
   }
 
   std::string Target() const { return folder_.File("课程 1.mp4"); }
-  bool HasSideFiles() const {
+  bool HasResumeRecords() const {
     return std::filesystem::exists(Target() + ".dl.cfg") || std::filesystem::exists(Target() + ".dl.ranges");
   }
   // The bytes from the start that the ranges file names; nullopt when it is missing or unreadable.
@@ -75,7 +75,7 @@ TEST_F(TransferTest, DownloadsTheWholeFileAndReportsInOrder) {
   ASSERT_TRUE(ServeQueued());
 
   EXPECT_EQ(ReadBytes(Target()), lesson_);
-  EXPECT_FALSE(HasSideFiles());
+  EXPECT_FALSE(HasResumeRecords());
   const auto& entries = reports.entries();
   ASSERT_GE(entries.size(), 2u);
   EXPECT_EQ(entries.back().event, kTransferFinished);
@@ -144,7 +144,7 @@ TEST_F(TransferTest, ContinuesFromTheBytesOnDiskOnlyWhenTheyStillMatch) {
     // Only a changed file is news for the student; bytes that were merely not continued are not.
     EXPECT_EQ(reports.Got(kTransferStartedOver), c.change == Change::FileChanged);
     EXPECT_TRUE(ReadBytes(Target()) == expected);
-    EXPECT_FALSE(HasSideFiles());
+    EXPECT_FALSE(HasResumeRecords());
     server_.faults().Set({});
     std::filesystem::remove(Target());
   }
@@ -296,7 +296,7 @@ TEST_F(TransferTest, ANewTransferCompletesAfterAKill) {
   ReportLog reports;
   EXPECT_EQ(RunTransfer(url, target, reports), kTransferFinished);
   EXPECT_TRUE(ReadBytes(Target()) == lesson_);
-  EXPECT_FALSE(HasSideFiles());
+  EXPECT_FALSE(HasResumeRecords());
 }
 
 }  // namespace

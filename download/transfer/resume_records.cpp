@@ -1,4 +1,4 @@
-#include "download/transfer/side_files.h"
+#include "download/transfer/resume_records.h"
 
 #include <charconv>
 
@@ -11,7 +11,7 @@ constexpr std::size_t kSealBytes = kRangesHeader.size() + kCheckDigits + 1;
 
 // The lines of `text`, each ended by '\n'; nullopt when the last is not.
 std::optional<std::vector<std::string_view>> Lines(std::string_view text) {
-  if (text.size() > kMaxSideFileBytes || (!text.empty() && text.back() != '\n')) return std::nullopt;
+  if (text.size() > kMaxResumeRecordBytes || (!text.empty() && text.back() != '\n')) return std::nullopt;
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -39,13 +39,13 @@ std::optional<std::int64_t> ParseCount(std::string_view text) {
 std::optional<std::string_view> Value(std::string_view line, std::string_view key) {
   if (line.size() < key.size() + 1 || !line.starts_with(key) || line[key.size()] != '=') return std::nullopt;
   const std::string_view value = line.substr(key.size() + 1);
-  if (!IsSideFileValue(value)) return std::nullopt;
+  if (!IsResumeRecordValue(value)) return std::nullopt;
   return value;
 }
 
 }  // namespace
 
-bool IsSideFileValue(std::string_view value) {
+bool IsResumeRecordValue(std::string_view value) {
   for (const char c : value) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x20 || byte == 0x7f) return false;

@@ -1,7 +1,7 @@
-// The side files' readers and writers: what they accept, what they refuse.
+// The resume records' readers and writers: what they accept, what they refuse.
 #include <gtest/gtest.h>
 
-#include "download/transfer/side_files.h"
+#include "download/transfer/resume_records.h"
 #include "download/transfer/target_file.h"
 #include "tests/store/temp_folder.h"
 
@@ -46,7 +46,7 @@ TEST(TransferOrigin, RefusesWhatItWouldNotWrite) {
       "orvik-transfer 1\nurl=http://h/x\r\netag=\nlast-modified=\ntotal=1\n",  // a control character
       "orvik-transfer 1\nurl=http://h/x\netag=\"a\tb\"\nlast-modified=\ntotal=1\n",
       "orvik-transfer 1\nURL=http://h/x\netag=\nlast-modified=\ntotal=1\n",
-      "orvik-transfer 1\nurl=http://h/x\netag=\nlast-modified=\ntotal=1\n" + std::string(kMaxSideFileBytes, '\n'),
+      "orvik-transfer 1\nurl=http://h/x\netag=\nlast-modified=\ntotal=1\n" + std::string(kMaxResumeRecordBytes, '\n'),
       std::string("orvik-transfer 1\nurl=http://h/\0x\netag=\nlast-modified=\ntotal=1\n", 58),
   };
   for (const std::string& text : cases) EXPECT_FALSE(ParseOrigin(text)) << text;
@@ -148,17 +148,17 @@ TEST(TargetFile, ANewWriterRecordsAfterTheNewestRecordThere) {
     TargetFile first(path);
     ASSERT_TRUE(first.Open() && first.StartOver(origin));
     for (std::int64_t end = 10; end <= 50; end += 10) {
-      ASSERT_TRUE(first.Write("0123456789", 10, end - 10) && first.Checkpoint(end));
+      ASSERT_TRUE(first.Write("0123456789", 10, end - 10) && first.SaveResumePoint(end));
     }
     first.Close();
   }
   ASSERT_EQ(ReadHeldBytes(path)->fromStart, 50);
   TargetFile second(path);
   ASSERT_TRUE(second.Open());
-  ASSERT_EQ(second.FindHeldBytes("http://h/x")->fromStart, 50);
+  ASSERT_EQ(second.FindResumableBytes("http://h/x")->fromStart, 50);
   ASSERT_TRUE(second.StartOver(origin));
   EXPECT_EQ(ReadHeldBytes(path)->fromStart, 0);
-  ASSERT_TRUE(second.Write("0123456789", 10, 0) && second.Checkpoint(10));
+  ASSERT_TRUE(second.Write("0123456789", 10, 0) && second.SaveResumePoint(10));
   EXPECT_EQ(ReadHeldBytes(path)->fromStart, 10);
   ASSERT_TRUE(second.Write(std::string(90, 'x').data(), 90, 10) && second.Complete(100));
   EXPECT_FALSE(std::filesystem::exists(path + kRangesSuffix));

@@ -1,9 +1,9 @@
 #pragma once
-// The text of the two side files that let a transfer continue where an
+// The text of the two resume records that let a transfer continue where an
 // earlier one stopped: the origin ("PATH.dl.cfg": where the bytes come from)
 // and the ranges ("PATH.dl.ranges": which bytes are already on disk). The
 // readers are small pure functions that refuse anything they would not have
-// written, so a damaged side file only means starting from zero. Any thread.
+// written, so a damaged resume record only means starting from zero. Any thread.
 
 #include <cstdint>
 #include <optional>
@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
-// Side files larger than this are never read: they are not ours.
-inline constexpr std::size_t kMaxSideFileBytes = 64 * 1024;
+// Resume records larger than this are never read: they are not ours.
+inline constexpr std::size_t kMaxResumeRecordBytes = 64 * 1024;
 
 struct TransferOrigin {
   std::string url;
@@ -22,8 +22,8 @@ struct TransferOrigin {
   friend bool operator==(const TransferOrigin&, const TransferOrigin&) = default;
 };
 
-// Whether `value` can stand in a side file: it holds no control character.
-bool IsSideFileValue(std::string_view value);
+// Whether `value` can stand in a resume record: it holds no control character.
+bool IsResumeRecordValue(std::string_view value);
 
 std::string FormatOrigin(const TransferOrigin& origin);
 std::optional<TransferOrigin> ParseOrigin(std::string_view text);

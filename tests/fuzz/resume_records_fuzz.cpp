@@ -1,4 +1,4 @@
-// The side files of an unfinished transfer as found on disk: what the readers
+// The resume records of an unfinished transfer as found on disk: what the readers
 // accept is what the writers would have written (format and read back give
 // the same text and value; the record of the ranges that stands is, byte for
 // byte, the one its sequence places), ranges are ascending, non-empty, apart
@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "download/transfer/side_files.h"
+#include "download/transfer/resume_records.h"
 #include "tests/fuzz/fuzz_check.h"
 
 namespace {
