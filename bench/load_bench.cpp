@@ -43,7 +43,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/heap_pages.h"
 #include "bench/bench_support.h"
 #include "bench/heavy_student.h"
 #include "catalog/class_detail_panel.h"
@@ -316,7 +315,6 @@ bool MeasureClientMemory(const e2e::Sandbox& sandbox, const std::string& schoolB
 }  // namespace
 
 int main(int argc, char** argv) {
-  StartWithHugePageHeap(argv);  // the heap the client has
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("ORVIK_QUIET_AUDIO", "1", 0);
   if (argc == 3 && std::strcmp(argv[1], kFirstOpeningOption) == 0) {
