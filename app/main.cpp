@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/heap_pages.h"
 #include "app/orvik_player_app.h"
 #include "core/memory_policy.h"
 #include "flow/process_exit.h"
@@ -19,7 +18,6 @@
 #include "ui/runtime/ui_runtime.h"
 
 int main(int argc, char** argv) {
-  StartWithHugePageHeap(argv);
   BoundMallocArenas();  // before any thread
   std::string error;
   if (!LoadServiceHosts(argc, argv, &error)) {

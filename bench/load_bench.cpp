@@ -1,8 +1,8 @@
 // A heavy student (bench/heavy_student.h: 50 classes, a class of 10,000
 // lessons, 2,000 finished and 500 unfinished downloads, a full watch
-// history), in two parts.
+// history), in three parts.
 //
-// Both parts use orvik-school with this student's fixture.
+// All parts use orvik-school with this student's fixture.
 //
 // Time until painted, in this process with the real main window and pages
 // and the built skins, on the school's own answers: from the login's answers
@@ -16,12 +16,17 @@
 // folder of the working directory ("load-bench", removed at the end) at
 // every login, as after a start.
 //
+// The first opening of the big class in a process: the same class page
+// figure, and the resident memory (VmRSS) it adds, in fresh processes of this
+// program that log in and open the class once; median and worst of them
+// (goal: median 60 ms, worst 100 ms, 10 MB added).
+//
 // Memory of the real client: orvik-player against orvik-school with this
 // student's fixture, its documents in the client's data folder, driven
 // through the automation channel over the four pages; the peak (VmHWM) and
 // resident (VmRSS) memory after each page, and once it has settled.
 //
-//   orvik-bench-load [--rounds N] [--settle-seconds N]
+//   orvik-bench-load [--rounds N] [--first-openings N] [--settle-seconds N]
 #include <time.h>
 #include <unistd.h>
 
@@ -30,6 +35,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -37,7 +43,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/heap_pages.h"
 #include "bench/bench_support.h"
 #include "bench/heavy_student.h"
 #include "catalog/class_detail_panel.h"
@@ -92,6 +97,7 @@ class Figures {
     cpuMs_.push_back(ThreadCpuMs() - cpuStart);
     ms_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
   }
+  double LastMs() const { return ms_.back(); }
   void Print() {
     std::sort(ms_.begin(), ms_.end());
     std::sort(cpuMs_.begin(), cpuMs_.end());
@@ -121,12 +127,18 @@ bool AskSchool(const std::string& base, Answers& answers) {
          IsServiceSuccess(answers.bigClass);
 }
 
-void TimePages(const Answers& answers, int rounds) {
+// The main window and the pages the figures ask for, made as the program
+// makes them, with the student's documents in "data" of the working directory.
+struct Pages {
+  CMainDlg* main = nullptr;
+  ClassPanel1* classPage = nullptr;
+  CDownloadPanel* downloadPage = nullptr;
+};
+
+Pages MakePages(const Answers& answers) {
   const std::filesystem::path root = std::filesystem::absolute("data");
   WriteHeavyUserDocuments(answers.bigClass, root.string() + "/" + kHeavyUserId + "/");
-
-  AppSession& session = AppSession::Instance();
-  session.configDoc[SettingName(Setting::DataRoot)] = root.string() + "/";
+  AppSession::Instance().configDoc[SettingName(Setting::DataRoot)] = root.string() + "/";
   CPaintManagerUI::SetResourcePath(CPaintManagerUI::GetInstancePath());  // the skins beside the program
   auto* main = new CMainDlg;  // lives until the process ends, as in the program
   LeaveStartWindow(nullptr, {[] { return nullptr; },
@@ -135,9 +147,11 @@ void TimePages(const Answers& answers, int rounds) {
                                main->ShowWindow(false);
                                return static_cast<CWindowWnd*>(main);
                              }});
-  auto* classPage = FindWindow<ClassPanel1>("class1");
-  auto* downloadPage = FindWindow<CDownloadPanel>("downloadpanel");
+  return {main, FindWindow<ClassPanel1>("class1"), FindWindow<CDownloadPanel>("downloadpanel")};
+}
 
+// The login's outcome as the login worker hands it over.
+LoginOutcome LoginOf(const Answers& answers) {
   LoginOutcome login;
   login.loggedIn = true;
   login.userName = kHeavyUserName;
@@ -145,24 +159,32 @@ void TimePages(const Answers& answers, int rounds) {
   login.loginMode = "zaixian";
   login.userDoc = answers.login;
   login.classesDoc = answers.classList;
+  return login;
+}
 
+// What the class page's opening does on the UI thread with its answer.
+void ShowBigClass(const Pages& pages, Json::Value detail) {
+  AppSession::Instance().currentClassDoc = std::move(detail);
+  pages.classPage->ShowEdition(0);
+  pages.main->SendMessage(WM_SHOW_CLASS_DETAIL);
+}
+
+void TimePages(const Answers& answers, int rounds) {
+  const Pages pages = MakePages(answers);
+  const LoginOutcome login = LoginOf(answers);
   Figures loginFigures("login answer in -> class list painted (50 classes)");
   Figures classFigures("course detail in -> class page painted (10,000 lessons)");
   Figures finishedFigures("downloads asked for -> finished tab painted (2,000)");
   Figures unfinishedFigures("unfinished tab asked for -> painted (500)");
   Figures historyFigures("history asked for -> painted (10 entries)");
+  CMainDlg* main = pages.main;
   for (int round = 0; round < rounds; ++round) {
     LoginOutcome outcome = login;  // the worker's copy, made before its answer is in
     loginFigures.Measure(*main, [&outcome] { CommitLogin(std::move(outcome)); });
     Json::Value detail = answers.bigClass;
-    classFigures.Measure(*main, [&] {
-      // What the class page's opening does on the UI thread with its answer.
-      session.currentClassDoc = std::move(detail);
-      classPage->ShowEdition(0);
-      main->SendMessage(WM_SHOW_CLASS_DETAIL);
-    });
+    classFigures.Measure(*main, [&] { ShowBigClass(pages, std::move(detail)); });
     finishedFigures.Measure(*main, [main] { main->ShowPage(CMainDlg::kDownloads); });
-    unfinishedFigures.Measure(*main, [downloadPage] { downloadPage->ShowDownloadList(1); });
+    unfinishedFigures.Measure(*main, [&pages] { pages.downloadPage->ShowDownloadList(1); });
     historyFigures.Measure(*main, [main] { main->ShowPage(CMainDlg::kHistory); });
     main->SendMessage(WM_LOGOUT);
     UiRuntime::ProcessPendingMessages();
@@ -171,6 +193,75 @@ void TimePages(const Answers& answers, int rounds) {
   for (Figures* figures : {&loginFigures, &classFigures, &finishedFigures, &unfinishedFigures, &historyFigures}) {
     figures->Print();
   }
+}
+
+constexpr const char* kFirstOpeningOption = "--first-opening";
+constexpr const char* kFirstOpeningLine = "first opening:";
+
+// The answers as one document, for the processes of the first openings.
+Json::Value AnswersDocument(const Answers& answers) {
+  Json::Value document;
+  document["login"] = answers.login;
+  document["classList"] = answers.classList;
+  document["bigClass"] = answers.bigClass;
+  return document;
+}
+
+// In a process of its own: logs in, opens the big class once and prints the
+// time until its page was painted and the resident memory the opening added.
+int FirstOpening(const std::string& answersFile) {
+  Json::Value document;
+  if (!ParseDocumentText(e2e::ReadFile(answersFile), document)) {
+    std::fprintf(stderr, "first opening: no answers in %s\n", answersFile.c_str());
+    return 1;
+  }
+  const Answers answers{document["login"], document["classList"], document["bigClass"]};
+  const Pages pages = MakePages(answers);
+  CommitLogin(LoginOf(answers));
+  UiRuntime::ProcessPendingMessages();
+  NativeWidgetOf(pages.main->GetHWND())->grab();
+  Json::Value detail = answers.bigClass;
+  Figures classFigures("first opening");
+  const long before = ProcessMemoryBytes(getpid(), "VmRSS");
+  classFigures.Measure(*pages.main, [&] { ShowBigClass(pages, std::move(detail)); });
+  std::printf("%s %.3f %ld\n", kFirstOpeningLine, classFigures.LastMs(),
+              ProcessMemoryBytes(getpid(), "VmRSS") - before);
+  return 0;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
+
+bool TimeFirstOpenings(const Answers& answers, int processes) {
+  const std::string program = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string folder = std::filesystem::current_path().string();
+  const std::string answersFile = folder + "/answers.json";
+  std::ofstream(answersFile) << StyledText(AnswersDocument(answers));
+  std::vector<double> ms;
+  std::vector<double> addedMb;
+  for (int i = 0; i < processes; ++i) {
+    const std::string output = folder + "/first-opening-" + std::to_string(i) + ".out";
+    e2e::Process child({program, kFirstOpeningOption, answersFile}, {}, folder, output);
+    const std::string text = child.Wait() == 0 ? e2e::ReadFile(output) : std::string();
+    const std::size_t line = text.find(kFirstOpeningLine);
+    double time = 0;
+    long added = 0;
+    if (line == std::string::npos ||
+        std::sscanf(text.c_str() + line + std::strlen(kFirstOpeningLine), "%lf %ld", &time, &added) != 2) {
+      std::fprintf(stderr, "a first opening gave no figures:\n%s\n", text.c_str());
+      return false;
+    }
+    ms.push_back(time);
+    addedMb.push_back(added / 1048576.0);
+  }
+  std::printf("first opening of the class page (10,000 lessons), %d processes:\n", processes);
+  std::printf("  %-56s median %6.1f ms  worst %6.1f ms  (goal: median <= 60, worst <= 100)\n",
+              "course detail in -> class page painted", Median(ms), *std::max_element(ms.begin(), ms.end()));
+  std::printf("  %-56s median %6.1f MB  worst %6.1f MB  (goal <= 10 MB)\n", "resident memory the opening adds",
+              Median(addedMb), *std::max_element(addedMb.begin(), addedMb.end()));
+  return true;
 }
 
 void PrintMemory(pid_t pid, const char* moment) {
@@ -224,11 +315,15 @@ bool MeasureClientMemory(const e2e::Sandbox& sandbox, const std::string& schoolB
 }  // namespace
 
 int main(int argc, char** argv) {
-  StartWithHugePageHeap(argv);  // the heap the client has
-  const int rounds = std::max(1, IntOption(argc, argv, "--rounds", 7));
-  const int settleSeconds = std::max(0, IntOption(argc, argv, "--settle-seconds", 5));
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("ORVIK_QUIET_AUDIO", "1", 0);
+  if (argc == 3 && std::strcmp(argv[1], kFirstOpeningOption) == 0) {
+    UiRuntime runtime(argc, argv);
+    return FirstOpening(argv[2]);
+  }
+  const int rounds = std::max(1, IntOption(argc, argv, "--rounds", 7));
+  const int firstOpenings = std::max(1, IntOption(argc, argv, "--first-openings", 7));
+  const int settleSeconds = std::max(0, IntOption(argc, argv, "--settle-seconds", 5));
   // The answers and documents of this process go to a folder of the working directory.
   const std::filesystem::path work = std::filesystem::current_path();
   const std::filesystem::path folder = work / "load-bench";
@@ -247,7 +342,8 @@ int main(int argc, char** argv) {
   }
   UiRuntime runtime(argc, argv);
   TimePages(answers, rounds);
-  const bool measured = MeasureClientMemory(sandbox, school.base(), answers.bigClass, settleSeconds);
+  const bool measured = TimeFirstOpenings(answers, firstOpenings) &&
+                        MeasureClientMemory(sandbox, school.base(), answers.bigClass, settleSeconds);
   std::filesystem::current_path(work);
   std::filesystem::remove_all(folder);
   return measured ? 0 : 1;

@@ -3,7 +3,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
+#include <iterator>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -52,6 +55,13 @@ std::string FreshFileBeside(const std::string& path) {
   if (fd < 0) return {};
   ::close(fd);
   return name;
+}
+
+// Entry `index` of the array `key` of `owner`, or null.
+const Json::Value* EntryOf(const Json::Value* owner, const char* key, Json::ArrayIndex index) {
+  if (owner == nullptr) return nullptr;
+  const Json::Value& entries = ReadArray(*owner, key);
+  return index < entries.size() ? &entries[index] : nullptr;
 }
 
 }  // namespace
@@ -197,7 +207,8 @@ void ClassPanel1::BuildLessonTree(const std::string& teacherName) {
 }
 
 void ClassPanel1::FillLessonTree(const std::string& teacherName) {
-  m_rowIndex.clear();
+  m_lessonRows.clear();
+  m_rowsById.clear();
   CListUI* list = List();
   if (list == nullptr) return;
   list->RemoveAll();
@@ -205,40 +216,80 @@ void ClassPanel1::FillLessonTree(const std::string& teacherName) {
 
   const Json::Value& editions = ReadArray(AppSession::Instance().currentClassDoc, "list");
   if (m_editionIndex < 0 || static_cast<Json::ArrayIndex>(m_editionIndex) >= editions.size()) return;
+  m_treeEdition = m_editionIndex;
   const Json::Value& edition = editions[m_editionIndex];
   // Entries without a readable id are left out, as in the class's playlist.
-  if (!ReadId(edition, "myClassId")) return;
+  const std::optional<int> classId = ReadId(edition, "myClassId");
+  if (!classId) return;
+  const std::string classid = std::to_string(*classId);
   const std::string name = teacherName.empty() ? ReadString(edition, "teacher") : teacherName;
-  const std::string userFolder = AppSession::Instance().userFolder;
-  const std::string clarity = SessionSettingText(Setting::DefaultClarity);
-  for (const Json::Value& teacher : ReadArray(edition, "teacherDetail")) {
-    if (ReadString(teacher, "teacherName") != name || !ReadId(teacher, "teacherId")) continue;
-    for (const Json::Value& chapter : ReadArray(teacher, "chapterList")) {
-      if (!ReadId(chapter, "id")) continue;
+  const Json::Value& teachers = ReadArray(edition, "teacherDetail");
+  for (Json::ArrayIndex t = 0; t < teachers.size(); ++t) {
+    if (ReadString(teachers[t], "teacherName") != name || !ReadId(teachers[t], "teacherId")) continue;
+    const Json::Value& chapters = ReadArray(teachers[t], "chapterList");
+    for (Json::ArrayIndex c = 0; c < chapters.size(); ++c) {
+      const std::optional<int> chapterId = ReadId(chapters[c], "id");
+      if (!chapterId) continue;
+      const std::string chapterid = std::to_string(*chapterId);
       CContainerUI* chapterRow = MakeChapterRow();
       list->Add(chapterRow);
-      if (CControlUI* label = chapterRow->FindSubControl("label0")) label->SetText(ReadString(chapter, "chapterName"));
-      for (const Json::Value& lesson : ReadArray(chapter, "detailList")) {
-        if (!ReadId(lesson, "dCourseId")) continue;
-        LessonRecordIds ids;
+      if (CControlUI* label = chapterRow->FindSubControl("label0")) {
+        label->SetText(ReadString(chapters[c], "chapterName"));
+      }
+      const Json::Value& lessons = ReadArray(chapters[c], "detailList");
+      for (Json::ArrayIndex l = 0; l < lessons.size(); ++l) {
+        const std::optional<int> courseId = ReadId(lessons[l], "dCourseId");
+        if (!courseId) continue;
         CContainerUI* row = MakeLessonRow();
-        row->SetUserData(LessonRecordTextAt({edition, teacher, chapter, lesson}, userFolder, clarity, true, &ids));
-        m_rowIndex[ids.courseid] = {ids.courseid, ids.classid, ids.chapterid, ids.teacherid, row};
+        row->SetTag(m_lessonRows.size());
+        m_rowsById.emplace_back(*courseId, m_lessonRows.size());
+        m_lessonRows.push_back({row, t, c, l});
         list->Add(row);
-        if (CControlUI* label = row->FindSubControl("label0")) label->SetText(ReadString(lesson, "subject"));
-        RefreshLessonRow(ids.courseid, ids.chapterid, ids.classid);
+        if (CControlUI* label = row->FindSubControl("label0")) label->SetText(ReadString(lessons[l], "subject"));
+        ShowLessonState(row, std::to_string(*courseId), chapterid, classid);
       }
     }
   }
+  std::stable_sort(m_rowsById.begin(), m_rowsById.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+}
+
+CContainerUI* ClassPanel1::LessonRow(const std::string& courseid) const {
+  int id = 0;
+  const auto [end, failed] = std::from_chars(courseid.data(), courseid.data() + courseid.size(), id);
+  // Only the text the tree's ids are written as names a row ("07" does not).
+  if (failed != std::errc() || end != courseid.data() + courseid.size() || std::to_string(id) != courseid) {
+    return nullptr;
+  }
+  const auto after = std::upper_bound(m_rowsById.begin(), m_rowsById.end(), id,
+                                      [](int wanted, const auto& entry) { return wanted < entry.first; });
+  if (after == m_rowsById.begin() || std::prev(after)->first != id) return nullptr;
+  return m_lessonRows[std::prev(after)->second].row;
+}
+
+std::optional<Json::Value> ClassPanel1::LessonRecordOf(const CControlUI* row) const {
+  if (row == nullptr || row->GetTag() >= m_lessonRows.size()) return std::nullopt;
+  const LessonRowPlace& place = m_lessonRows[row->GetTag()];
+  if (place.row != row) return std::nullopt;  // a row of no lesson, whose tag is 0
+  const AppSession& session = AppSession::Instance();
+  const Json::Value* edition = EntryOf(&session.currentClassDoc, "list", static_cast<Json::ArrayIndex>(m_treeEdition));
+  const Json::Value* teacher = EntryOf(edition, "teacherDetail", place.teacher);
+  const Json::Value* chapter = EntryOf(teacher, "chapterList", place.chapter);
+  const Json::Value* lesson = EntryOf(chapter, "detailList", place.lesson);
+  if (lesson == nullptr) return std::nullopt;
+  return MakeLessonRecord({*edition, *teacher, *chapter, *lesson}, session.userFolder,
+                          SessionSettingText(Setting::DefaultClarity), true);
 }
 
 void ClassPanel1::RefreshLessonRow(const std::string& courseid, const std::string& chapterid,
                                    const std::string& classid) {
-  const auto entry = m_rowIndex.find(courseid);
-  if (entry == m_rowIndex.end()) return;
+  if (CContainerUI* row = LessonRow(courseid)) ShowLessonState(row, courseid, chapterid, classid);
+}
+
+void ClassPanel1::ShowLessonState(CContainerUI* row, const std::string& courseid, const std::string& chapterid,
+                                  const std::string& classid) {
   const DownloadStore& downloads = AppSession::Instance().downloads;
   const int state = downloads.LessonDownloadState(courseid, chapterid, classid);
-  CContainerUI* row = entry->second.row;
   const bool unfinished = state >= kTaskPaused && state <= kTaskRunning;
   // A lesson whose file is gone says so and offers its download again.
   const auto shows = [state, unfinished](std::string_view part) {
@@ -261,9 +312,8 @@ void ClassPanel1::RefreshLessonRow(const std::string& courseid, const std::strin
 }
 
 void ClassPanel1::ShowLessonProgress(const std::string& courseid, int percent) {
-  const auto entry = m_rowIndex.find(courseid);
-  if (entry == m_rowIndex.end()) return;
-  auto* progress = dynamic_cast<CProgressUI*>(entry->second.row->FindSubControl("progress0"));
+  CContainerUI* row = LessonRow(courseid);
+  auto* progress = row ? dynamic_cast<CProgressUI*>(row->FindSubControl("progress0")) : nullptr;
   if (progress && progress->IsVisible()) progress->SetValue(percent);
 }
 
@@ -283,7 +333,8 @@ void ClassPanel1::SetBoxes(int first, int end, bool check, std::initializer_list
 
 void ClassPanel1::Clear() {
   EndBusyMark(m_busyMark);
-  m_rowIndex.clear();
+  m_lessonRows.clear();
+  m_rowsById.clear();
   if (CListUI* list = List()) list->RemoveAll();
 }
 
@@ -311,8 +362,7 @@ void ClassPanel1::Notify(TNotifyUI& msg) {
   } else if (name == "back2kecheng") {
     ::SendMessage(MainWindow(), WM_SHOW_CLASS_LIST);
   } else if (name == "goBtn") {
-    const CControlUI* row = msg.pSender->GetParent();
-    if (const std::optional<Json::Value> record = row ? ParseLessonRecord(row->GetUserData()) : std::nullopt) {
+    if (const std::optional<Json::Value> record = LessonRecordOf(msg.pSender->GetParent())) {
       ::SendMessage(MainWindow(), WM_PLAY_LESSON, reinterpret_cast<WPARAM>(&*record));
     }
   } else if (name == "checkchapter") {
@@ -338,15 +388,15 @@ void ClassPanel1::RequestDownloads(const TNotifyUI& msg) {
   const std::string& name = msg.pSender->GetName();
   const auto owner = reinterpret_cast<LPARAM>(GetHWND());
   if (name == "downloadBtn") {
-    const CControlUI* row = msg.pSender->GetParent();
-    if (const std::optional<Json::Value> record = row ? ParseLessonRecord(row->GetUserData()) : std::nullopt) {
+    if (const std::optional<Json::Value> record = LessonRecordOf(msg.pSender->GetParent())) {
       ::SendMessage(MainWindow(), WM_DOWNLOAD_LESSON, reinterpret_cast<WPARAM>(&*record), owner);
     }
     return;
   }
   CListUI* list = List();
   if (list == nullptr) return;
-  const Json::Value records = CollectCheckedLessons(*list);
+  const Json::Value records =
+      CollectCheckedLessons(*list, [this](const CControlUI& row) { return LessonRecordOf(&row); });
   const UINT request = name == "quedingxiazai" ? WM_DOWNLOAD_CHECKED : WM_PAUSE_DOWNLOADS;
   ::SendMessage(MainWindow(), request, reinterpret_cast<WPARAM>(&records), owner);
 }

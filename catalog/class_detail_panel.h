@@ -5,9 +5,12 @@
 // followed by its lesson rows with check boxes, download state and play
 // button. UI thread only.
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <json/value.h>
 
@@ -16,15 +19,6 @@
 class CButtonUI;
 class CContainerUI;
 class CListUI;
-
-// Where a lesson's row is, by its lesson id (courseid).
-struct LessonRowEntry {
-  std::string courseid;
-  std::string classid;
-  std::string chapterid;
-  std::string teacherid;
-  CContainerUI* row = nullptr;  // owned by the page's list
-};
 
 class ClassPanel1 : public ChildPanel {
  public:
@@ -54,7 +48,9 @@ class ClassPanel1 : public ChildPanel {
   // Empties the lesson tree and its index and ends the busy mark (logout).
   void Clear();
 
-  const std::map<std::string, LessonRowEntry>& LessonRowIndex() const { return m_rowIndex; }
+  // The lesson row of the lesson `courseid` (of the last one where the tree
+  // lists a lesson twice), or null.
+  CContainerUI* LessonRow(const std::string& courseid) const;
   void Notify(TNotifyUI& msg) override;
 
  protected:
@@ -66,6 +62,12 @@ class ClassPanel1 : public ChildPanel {
   void ShowTeachers(const Json::Value& edition);
   // BuildLessonTree without counting the checked lessons.
   void FillLessonTree(const std::string& teacherName);
+  // Shows the download state of the lesson in `row`.
+  void ShowLessonState(CContainerUI* row, const std::string& courseid, const std::string& chapterid,
+                       const std::string& classid);
+  // The record of the lesson of a lesson row of the tree (with the download
+  // flag), made from currentClassDoc; nullopt for any other row.
+  std::optional<Json::Value> LessonRecordOf(const CControlUI* row) const;
   void HighlightTab(CButtonUI* tab);
   // The opening of `classId` failed: its message and "重试" over the page,
   // which asks to be shown.
@@ -87,7 +89,18 @@ class ClassPanel1 : public ChildPanel {
   std::string m_coverUrl;
   std::string m_coverPath;
   int m_editionIndex = 0;
-  std::map<std::string, LessonRowEntry> m_rowIndex;
+  // A lesson row and where its lesson stands in the edition the tree shows:
+  // the indexes of its teacher, chapter and lesson in their arrays. A row
+  // keeps only its entry's index, as its tag: the record, of half a
+  // kilobyte, is made when the row is played or downloaded.
+  struct LessonRowPlace {
+    CContainerUI* row;  // owned by the page's list
+    Json::ArrayIndex teacher, chapter, lesson;
+  };
+  std::vector<LessonRowPlace> m_lessonRows;
+  int m_treeEdition = 0;  // the edition of m_lessonRows
+  // (lesson id, index in m_lessonRows), by id; rows of one id in tree order.
+  std::vector<std::pair<int, std::size_t>> m_rowsById;
   std::uint64_t m_opening = 0;          // the latest OpenClass
   HWND m_busyMark = nullptr;            // the latest opening's, kept until it went
   std::uint64_t m_coverGeneration = 0;  // the latest edition shown

@@ -13,8 +13,9 @@ CContainerUI* MakeGroupRow();
 CContainerUI* MakeClassRow();
 // A chapter: "checkchapter" checks its lessons, "label0" its name.
 CContainerUI* MakeChapterRow();
-// A lesson: "check0", "label0" its title and "goBtn", which plays it. Its
-// user data is the lesson's record text. The controls of its download state
+// A lesson: "check0", "label0" its title and "goBtn", which plays it. The
+// class page keeps where its lesson stands (the row's tag says where). The
+// controls of its download state
 // are made only when the state first needs them (LessonStatePart): a class
 // of thousands of lessons shows one of three on each row.
 CContainerUI* MakeLessonRow();

@@ -1,10 +1,7 @@
 #include "store/lesson_record.h"
 
-#include <algorithm>
 #include <array>
-#include <cstring>
 #include <memory>
-#include <string_view>
 
 #include <json/reader.h>
 
@@ -68,8 +65,7 @@ using RecordMembers = std::array<RecordMember, 16>;
 
 // The members of the record of the lesson at `place` in the order of their
 // keys, the order in which a JSON object keeps them; "downtf" only
-// `withDownloadFlag`. The one list of what a record holds, for the record
-// and for its text.
+// `withDownloadFlag`.
 RecordMembers MembersOf(const LessonPlace& place, const std::string& userFolder, const std::string& clarity,
                         bool withDownloadFlag) {
   std::string courseId = NumberText(place.lesson, "dCourseId");
@@ -94,12 +90,6 @@ RecordMembers MembersOf(const LessonPlace& place, const std::string& userFolder,
   }};
 }
 
-std::string& MemberText(RecordMembers& members, std::string_view key) {
-  return std::find_if(members.begin(), members.end(),
-                      [key](const RecordMember& member) { return member.key != nullptr && member.key == key; })
-      ->text;
-}
-
 }  // namespace
 
 Json::Value MakeLessonRecord(const LessonPlace& place, const std::string& userFolder, const std::string& clarity,
@@ -110,26 +100,6 @@ Json::Value MakeLessonRecord(const LessonPlace& place, const std::string& userFo
     if (member.key != nullptr) record[Json::StaticString(member.key)] = std::move(member.text);
   }
   return record;
-}
-
-std::string LessonRecordTextAt(const LessonPlace& place, const std::string& userFolder, const std::string& clarity,
-                               bool withDownloadFlag, LessonRecordIds* ids) {
-  RecordMembers members = MembersOf(place, userFolder, clarity, withDownloadFlag);
-  std::string text = "{";
-  text.reserve(512);
-  for (const RecordMember& member : members) {
-    if (member.key == nullptr) continue;
-    if (text.size() > 1) text += ',';
-    AppendJsonString(text, member.key, member.key + std::strlen(member.key));
-    text += ':';
-    AppendJsonString(text, member.text.data(), member.text.data() + member.text.size());
-  }
-  text += '}';
-  if (ids != nullptr) {
-    *ids = {std::move(MemberText(members, "classid")), std::move(MemberText(members, "teacherid")),
-            std::move(MemberText(members, "chapterid")), std::move(MemberText(members, "courseid"))};
-  }
-  return text;
 }
 
 Json::Value ClassLessonRecords(const Json::Value& courseDetail, const std::string& userFolder,

@@ -34,14 +34,6 @@ struct LessonPlace {
 Json::Value MakeLessonRecord(const LessonPlace& place, const std::string& userFolder, const std::string& clarity,
                              bool withDownloadFlag);
 
-// The ids of a record.
-struct LessonRecordIds {
-  std::string classid, teacherid, chapterid, courseid;
-};
-// LessonRecordText(MakeLessonRecord(...)) without making the record, for a
-// page that lists thousands of lessons; the record's ids go to `ids` when given.
-std::string LessonRecordTextAt(const LessonPlace& place, const std::string& userFolder, const std::string& clarity,
-                               bool withDownloadFlag, LessonRecordIds* ids = nullptr);
 // The records of every lesson of a course detail answer, in document order:
 // edition by edition, within it teacher by teacher, chapter by chapter and
 // lesson by lesson, each with its edition's "downtf". An edition, teacher, chapter or lesson

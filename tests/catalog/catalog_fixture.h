@@ -7,6 +7,7 @@
 
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <json/value.h>
@@ -22,12 +23,16 @@ class MainStandIn : public CWindowWnd {
  public:
   std::vector<std::string> openedClasses;  // WM_OPEN_CLASS
   std::vector<Json::Value> playedLessons;  // WM_PLAY_LESSON
-  int classDetailShown = 0;                // WM_SHOW_CLASS_DETAIL
-  int classListAsked = 0;                  // WM_SHOW_CLASS_LIST
+  // WM_DOWNLOAD_LESSON, WM_DOWNLOAD_CHECKED, WM_PAUSE_DOWNLOADS: the message
+  // and its records (an array of one for a single lesson).
+  std::vector<std::pair<UINT, Json::Value>> downloadRequests;
+  int classDetailShown = 0;  // WM_SHOW_CLASS_DETAIL
+  int classListAsked = 0;    // WM_SHOW_CLASS_LIST
 
   void Forget() {
     openedClasses.clear();
     playedLessons.clear();
+    downloadRequests.clear();
     classDetailShown = classListAsked = 0;
   }
 
@@ -37,6 +42,16 @@ class MainStandIn : public CWindowWnd {
     switch (uMsg) {
       case WM_OPEN_CLASS: openedClasses.emplace_back(reinterpret_cast<const char*>(wParam)); return 0;
       case WM_PLAY_LESSON: playedLessons.push_back(*reinterpret_cast<const Json::Value*>(wParam)); return 0;
+      case WM_DOWNLOAD_LESSON: {
+        Json::Value records(Json::arrayValue);
+        records.append(*reinterpret_cast<const Json::Value*>(wParam));
+        downloadRequests.emplace_back(uMsg, records);
+        return 0;
+      }
+      case WM_DOWNLOAD_CHECKED:
+      case WM_PAUSE_DOWNLOADS:
+        downloadRequests.emplace_back(uMsg, *reinterpret_cast<const Json::Value*>(wParam));
+        return 0;
       case WM_SHOW_CLASS_DETAIL: ++classDetailShown; return 0;
       case WM_SHOW_CLASS_LIST: ++classListAsked; return 0;
       default: return CWindowWnd::HandleMessage(uMsg, wParam, lParam);

@@ -88,15 +88,14 @@ TEST_F(ClassDetailTest, AnEditionShowsItsTabsHeaderTeachersAndTheFirstTeachersTr
   EXPECT_EQ(Tree(), "[第一章]一二三[空章]");  // a lesson without an id is left out
   EXPECT_EQ(Count(), "已选择0个课程");
 
-  // Each lesson row carries its record, with the download flag.
-  const std::optional<Json::Value> record = ParseLessonRecord(List()->GetItemAt(2)->GetUserData());
-  ASSERT_TRUE(record);
-  EXPECT_EQ((*record)["courseid"], "102");
-  EXPECT_EQ((*record)["orders"], "2");
-  EXPECT_EQ((*record)["saveas"], "/data/7/102");
-  EXPECT_EQ((*record)["downtf"], "1");
-  EXPECT_EQ(page_->LessonRowIndex().size(), 3u);
-  EXPECT_EQ(page_->LessonRowIndex().at("103").row, List()->GetItemAt(3));
+  // A lesson's row is found by its id as the download lists write it.
+  const struct {
+    const char* courseid;
+    int row;  // -1: none
+  } rows[] = {{"101", 1}, {"102", 2}, {"103", 3}, {"0103", -1}, {"103 ", -1}, {"bad", -1}, {"", -1}, {"201", -1}};
+  for (const auto& c : rows) {
+    EXPECT_EQ(page_->LessonRow(c.courseid), c.row < 0 ? nullptr : List()->GetItemAt(c.row)) << c.courseid;
+  }
 }
 
 TEST_F(ClassDetailTest, TeachersAndTabsRebuildTheTree) {
@@ -117,7 +116,7 @@ TEST_F(ClassDetailTest, TeachersAndTabsRebuildTheTree) {
   // An edition without teachers leaves nothing of the previous one.
   ClickControl(*page_, "list2");
   EXPECT_EQ(Tree(), "");
-  EXPECT_TRUE(page_->LessonRowIndex().empty());
+  EXPECT_EQ(page_->LessonRow("301"), nullptr);
   EXPECT_FALSE(Visible("laoshioption0"));
 }
 
@@ -185,6 +184,62 @@ TEST_F(ClassDetailTest, RowsShowTheirLessonsDownloadState) {
   downloads.ApplyFileFindings("", {{finished, true}});
   page_->RefreshLessonRow("102", "1", "41");
   EXPECT_EQ(shown(2), "downloadedBtn");
+}
+
+TEST_F(ClassDetailTest, PlayAndDownloadButtonsHandOverTheRecordOfTheirRowsLesson) {
+  // Rows after a lesson without an id, of a second teacher, and of the
+  // second of two teachers named alike.
+  const struct {
+    const char* tab;
+    const char* teacher;
+    int row;
+    const char* courseid;
+    const char* teacherid;
+    const char* chaptername;
+    const char* coursename;
+  } cases[] = {
+      {"list0", "laoshioption0", 2, "102", "1", "第一章", "二"},
+      {"list0", "laoshioption0", 3, "103", "1", "第一章", "三"},
+      {"list0", "laoshioption1", 1, "201", "2", "龙的章", "龙一"},
+      {"list1", "laoshioption0", 3, "302", "5", "乙", "b"},
+  };
+  for (const auto& c : cases) {
+    main_->Forget();
+    page_->ShowEdition(0);
+    ClickControl(*page_, c.tab);
+    ClickControl(*page_, c.teacher);
+    ClickOn(*page_, InRow(c.row, "goBtn"));
+    ClickOn(*page_, InRow(c.row, "downloadBtn"));
+    ASSERT_EQ(main_->playedLessons.size(), 1u) << c.courseid;
+    ASSERT_EQ(main_->downloadRequests.size(), 1u) << c.courseid;
+    EXPECT_EQ(main_->downloadRequests[0].first, WM_DOWNLOAD_LESSON);
+    EXPECT_EQ(main_->downloadRequests[0].second[0], main_->playedLessons[0]) << c.courseid;
+    const Json::Value& record = main_->playedLessons[0];
+    EXPECT_TRUE(ParseLessonRecord(LessonRecordText(record))) << c.courseid;
+    EXPECT_EQ(record["courseid"], c.courseid);
+    EXPECT_EQ(record["teacherid"], c.teacherid) << c.courseid;
+    EXPECT_EQ(record["chaptername"], c.chaptername) << c.courseid;
+    EXPECT_EQ(record["coursename"], c.coursename) << c.courseid;
+    EXPECT_EQ(record["saveas"], std::string("/data/7/") + c.courseid);
+  }
+  EXPECT_EQ(main_->playedLessons[0]["downtf"], "0");  // the edition's flag
+}
+
+TEST_F(ClassDetailTest, CheckedRowsHandOverTheirLessonsRecordsInTreeOrder) {
+  page_->ShowEdition(0);
+  ClickOn(*page_, InRow(3, "check0"));
+  ClickOn(*page_, InRow(1, "check0"));
+  for (const char* button : {"quedingxiazai", "quxiaoxiazai"}) ClickControl(*page_, button);
+  ASSERT_EQ(main_->downloadRequests.size(), 2u);
+  EXPECT_EQ(main_->downloadRequests[0].first, WM_DOWNLOAD_CHECKED);
+  EXPECT_EQ(main_->downloadRequests[1].first, WM_PAUSE_DOWNLOADS);
+  for (const auto& [message, records] : main_->downloadRequests) {
+    ASSERT_EQ(records.size(), 2u) << message;
+    EXPECT_EQ(records[0]["courseid"], "101");
+    EXPECT_EQ(records[1]["courseid"], "103");
+    EXPECT_EQ(records[1]["orders"], "");  // the lesson has none
+    EXPECT_EQ(records[0]["downtf"], "1");
+  }
 }
 
 TEST_F(ClassDetailTest, PlayAndBackGoToTheMainWindow) {

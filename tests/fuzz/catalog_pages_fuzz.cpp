@@ -1,8 +1,8 @@
 // A class list and a course detail answer as the catalogue's pages read them:
 // the class list page builds its group and class rows, the class page shows
 // each edition with its teachers and lesson tree. Every class row opens a
-// class by an id the list held, and every lesson row keeps a lesson record
-// that reads back.
+// class by an id the list held, and every lesson row, checked, hands over a
+// lesson record that reads back.
 
 #include <cstdlib>
 #include <optional>
@@ -23,13 +23,22 @@
 #include "ui/runtime/window.h"
 #include "ui/skin/controls.h"
 #include "window/lesson_rows.h"
+#include "window/messages.h"
 
 namespace {
 
-// The main window the pages live in; it answers nothing of their own.
+// The main window the pages live in; it keeps the records of the checked
+// lessons the class page asks to download and answers nothing else.
 class MainStandIn : public CWindowWnd {
+ public:
+  Json::Value checkedLessons;
+
  protected:
   const char* GetWindowClassName() const override { return "mainstandin"; }
+  LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
+    if (uMsg == WM_DOWNLOAD_CHECKED) checkedLessons = *reinterpret_cast<const Json::Value*>(wParam);
+    return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+  }
 };
 
 // Made once and kept for the life of the process (destroying a page ends the
@@ -87,14 +96,15 @@ void CheckClassPage(Json::Value detail) {
     g_classPage->ShowEdition(edition);
     CListUI* list = WholeList(*g_classPage);
     int lessonRows = 0;
-    for (int i = 0; i < list->GetCount(); ++i) {
-      if (!IsLessonRow(list->GetItemAt(i))) continue;
-      ++lessonRows;
-      FUZZ_CHECK(ParseLessonRecord(list->GetItemAt(i)->GetUserData()));
-    }
-    FUZZ_CHECK(g_classPage->LessonRowIndex().size() <= static_cast<std::size_t>(lessonRows));
-    for (const auto& [courseid, entry] : g_classPage->LessonRowIndex()) {
-      FUZZ_CHECK(entry.courseid == courseid && list->GetItemIndex(entry.row) >= 0);
+    for (int i = 0; i < list->GetCount(); ++i) lessonRows += IsLessonRow(list->GetItemAt(i));
+    SetRowBoxes(*list, 0, list->GetCount(), true, {"check0"});
+    g_main->checkedLessons = Json::Value();
+    g_classPage->PaintManager().SendNotify(g_classPage->PaintManager().FindControl("quedingxiazai"), DUI_MSGTYPE_CLICK);
+    FUZZ_CHECK(g_main->checkedLessons.size() == static_cast<Json::ArrayIndex>(lessonRows));
+    for (const Json::Value& record : g_main->checkedLessons) {
+      FUZZ_CHECK(ParseLessonRecord(LessonRecordText(record)));
+      CContainerUI* row = g_classPage->LessonRow(record["courseid"].asString());
+      FUZZ_CHECK(row != nullptr && IsLessonRow(row) && list->GetItemIndex(row) >= 0);
     }
   }
 }

@@ -128,36 +128,15 @@ TEST(LessonRecord, ClassRecordsOfDamagedAnswersAreEmpty) {
 }
 
 TEST(LessonRecord, TextRoundTrip) {
-  for (const bool withDownloadFlag : {false, true}) {
-    const Json::Value record =
-        MakeLessonRecord({kEdition, kTeacher, kChapter, kLesson}, "u1001/", "2", withDownloadFlag);
-    const std::optional<Json::Value> parsed = ParseLessonRecord(LessonRecordText(record));
-    ASSERT_TRUE(parsed.has_value()) << withDownloadFlag;
-    EXPECT_EQ(*parsed, record);
-  }
-}
-
-TEST(LessonRecord, TextMadeWithoutTheRecordIsTheRecordsText) {
-  // Well-formed members, members of the wrong types, and texts that need
-  // escaping (quotes, a backslash, a control character).
-  const Json::Value oddEdition = Parse(R"({"myClassId": "7", "myClassName": 9, "downtf": "1"})");
-  const Json::Value oddChapter = Parse(R"({"id": 4.7, "chapterName": ["x"]})");
-  const Json::Value oddLesson = Parse(R"({"dCourseId": 1e12, "subject": {}, "orders": null,
-                                         "freelistenUrl": true, "chaoqingUrl": 1.5, "liuchangUrl": -2})");
-  const Json::Value escaped = Parse(R"({"dCourseId": 9, "subject": "\"引号\" a\\b\tc", "orders": "1"})");
-  const Json::Value notObject = Parse("[1, 2]");
-  const LessonPlace places[] = {{kEdition, kTeacher, kChapter, kLesson},
-                                {oddEdition, notObject, oddChapter, oddLesson},
-                                {kEdition, kTeacher, kChapter, escaped}};
-  for (const LessonPlace& place : places) {
+  // Texts that need escaping: quotes, a backslash, a control character.
+  const Json::Value escaped = Parse(R"({"dCourseId": 9, "subject": "\"引号\" a\\b\tc\u0001", "orders": "1"})");
+  for (const Json::Value* lesson : {&kLesson, &escaped}) {
     for (const bool withDownloadFlag : {false, true}) {
-      const Json::Value record = MakeLessonRecord(place, "u1001/", "2", withDownloadFlag);
-      LessonRecordIds ids;
-      EXPECT_EQ(LessonRecordTextAt(place, "u1001/", "2", withDownloadFlag, &ids), LessonRecordText(record));
-      EXPECT_EQ(ids.classid, record["classid"].asString());
-      EXPECT_EQ(ids.teacherid, record["teacherid"].asString());
-      EXPECT_EQ(ids.chapterid, record["chapterid"].asString());
-      EXPECT_EQ(ids.courseid, record["courseid"].asString());
+      const Json::Value record =
+          MakeLessonRecord({kEdition, kTeacher, kChapter, *lesson}, "u1001/", "2", withDownloadFlag);
+      const std::optional<Json::Value> parsed = ParseLessonRecord(LessonRecordText(record));
+      ASSERT_TRUE(parsed.has_value()) << withDownloadFlag;
+      EXPECT_EQ(*parsed, record);
     }
   }
 }
