@@ -23,8 +23,6 @@
 #include "player/media_window.h"
 #include "settings/config_panel.h"
 #include "store/json_read.h"
-#include "store/lesson_record.h"
-#include "store/settings_keys.h"
 #include "store/user_data.h"
 #include "ui/runtime/ui_thread.h"
 #include "ui/skin/controls.h"
@@ -87,12 +85,7 @@ void CMainDlg::CreatePanels() {
   m_videoWnd = CreatePanel(new CMediaDlg, self, kVideoOrigin);
   m_barBackdrop = CreatePanel(self, "playerbarplus", "playerbarplus.xml", kBackdropOrigin);
   m_controlBar = CreatePanel(new CPlayerBar, self, kControlBarOrigin);
-  if (m_videoWnd && m_controlBar) {
-    CPlayerBar* bar = m_controlBar;
-    bar->SetVideoWindow(m_videoWnd);
-    m_videoWnd->Engine().SetOnPosition([bar](int thousandths) { bar->SetPlayPosition(thousandths); });
-    m_videoWnd->Engine().SetOnEndReached([bar] { bar->OnEndReached(); });
-  }
+  if (m_videoWnd && m_controlBar) m_controlBar->SetVideoWindow(m_videoWnd);
   ConnectDownloads();
 }
 
@@ -180,20 +173,15 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
     case WM_FULLSCREEN_ENTER: EnterFullScreen(); return 0;
     case WM_FULLSCREEN_EXIT: LeaveFullScreen(); return 0;
     case WM_FULLSCREEN_TOGGLE: HandlePlayerKey(PlayerKey::kToggleFullScreen); return 0;
-    case WM_PLAYER_CLARITY:
-      if (m_videoWnd && wParam) {
-        m_videoWnd->PlayRequest(nullptr, *reinterpret_cast<const std::string*>(wParam));
-        if (m_controlBar) m_controlBar->AfterPlayRequest();
-      }
-      handled = FALSE;
-      return 0;
     case WM_LOGOUT: LogOut(); return 0;
     case WM_CONFIRM_DOWNLOAD: {
       CQuerenxiazaiPanel notice;
       notice.ShowModalOver(GetHWND());
       return 0;
     }
-    case WM_DOWNLOAD_LESSON: DownloadLesson(reinterpret_cast<const Json::Value*>(wParam), lParam); return 0;
+    case WM_DOWNLOAD_LESSON:
+      if (wParam) RequestSingleDownload(*reinterpret_cast<const Json::Value*>(wParam), HwndOf(lParam), GetHWND());
+      return 0;
     case WM_DOWNLOAD_CHECKED:
       if (wParam) StartDownloadRequest(*reinterpret_cast<const Json::Value*>(wParam), HwndOf(lParam), GetHWND());
       return 0;
@@ -350,19 +338,6 @@ void CMainDlg::QuitProgram() {
   DownloadEngine::Instance().StopAndSaveDownloads([] {
     if (!PostToUi(UiGuard::Always(), [] { EndProgram(); })) EndProgram();
   });
-}
-
-void CMainDlg::DownloadLesson(const Json::Value* record, LPARAM owner) {
-  if (record != nullptr) {
-    RequestSingleDownload(*record, HwndOf(owner), GetHWND());
-    return;
-  }
-  // The lesson playing, which may come from the watch history and then names
-  // no file of its own yet.
-  if (m_videoWnd == nullptr || !m_videoWnd->CurrentLesson().isObject()) return;
-  const Json::Value lesson = DownloadRecordOf(m_videoWnd->CurrentLesson(), AppSession::Instance().userFolder,
-                                              SessionSettingText(Setting::DefaultClarity));
-  RequestSingleDownload(lesson, HwndOf(owner), GetHWND());
 }
 
 void CMainDlg::PauseDownloads(const Json::Value& records) {

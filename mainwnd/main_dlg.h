@@ -52,9 +52,7 @@ class CMainDlg : public SkinnedDialog {
   void CreatePanels();
   // The download engine reports to this window and shows its changes in the pages.
   void ConnectDownloads();
-  // Download requests of the pages: one lesson (nullptr: the lesson
-  // playing) with its notices over `owner`, and the pause of several.
-  void DownloadLesson(const Json::Value* record, LPARAM owner);
+  // The pause of several lessons the class page asks for.
   void PauseDownloads(const Json::Value& records);
   void HideContentPanels();
   // Opens a class: the pages go, the class page comes once its answer is in.

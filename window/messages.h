@@ -9,7 +9,6 @@
 #include "ui/runtime/win_messages.h"
 
 // To the main window.
-constexpr UINT WM_PLAYER_CLARITY = 1034;  // wParam: clarity text (also to the control bar)
 constexpr UINT WM_FULLSCREEN_ENTER = 1035;
 constexpr UINT WM_FULLSCREEN_EXIT = 1040;
 constexpr UINT WM_FULLSCREEN_TOGGLE = 1106;       // a double click on the picture
@@ -28,10 +27,11 @@ constexpr UINT WM_SHOW_CLASS_DETAIL = 1101;    // from the class page once an op
 constexpr UINT WM_LOGGED_IN_ELSEWHERE = 1102;  // from the study log: the notice, then logout
 // Download requests of the pages, which the main window hands to the
 // download flows. lParam: the window that owns the notices.
-constexpr UINT WM_DOWNLOAD_LESSON = 1103;   // wParam: const Json::Value* lesson record; 0 = the lesson playing
+constexpr UINT WM_DOWNLOAD_LESSON = 1103;   // wParam: const Json::Value* lesson record
 constexpr UINT WM_DOWNLOAD_CHECKED = 1104;  // wParam: const Json::Value* array of the checked lessons' records
 constexpr UINT WM_PAUSE_DOWNLOADS = 1105;   // wParam: const Json::Value* array of lesson records
 
 // Between other windows.
 constexpr UINT WM_PLAYER_RATE = 1032;       // to the control bar; wParam: float* rate
+constexpr UINT WM_PLAYER_CLARITY = 1034;    // to the control bar; wParam: std::string* clarity text
 constexpr UINT WM_TASKCOUNT_CHOSEN = 1095;  // to the settings window; wParam: chosen count
