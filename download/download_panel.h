@@ -7,8 +7,9 @@
 // plays or deletes it. Check boxes, "quanxuan" and "checknum" serve the bulk
 // buttons "kaishi", "zanting" (unfinished tab only) and "shanchu".
 //
-// UI thread only. Every handler takes taskLock; the engine's views (the main
-// window's) call RefreshTaskRow, ShowTaskProgress and OnLessonFinished.
+// UI thread only. Every handler takes taskLock; the engine's views
+// (download_views.h) call RefreshTaskRow, ShowTaskProgress and
+// OnLessonFinished.
 //
 // The delete confirmation is modal while taskLock is held, and the UI thread
 // keeps handling messages inside it: while it is open, and until the

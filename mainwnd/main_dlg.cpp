@@ -1,7 +1,9 @@
 #include "mainwnd/main_dlg.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "catalog/class_detail_panel.h"
 #include "catalog/class_list_panel.h"
@@ -13,12 +15,12 @@
 #include "download/download_notices.h"
 #include "download/download_panel.h"
 #include "download/download_requests.h"
+#include "download/download_views.h"
 #include "feedback/feedback_panel.h"
 #include "flow/program_flow.h"
 #include "history/history_panel.h"
 #include "mainwnd/child_windows.h"
 #include "settings/config_panel.h"
-#include "store/json_read.h"
 #include "store/user_data.h"
 #include "ui/runtime/ui_thread.h"
 #include "ui/skin/controls.h"
@@ -65,25 +67,13 @@ void CMainDlg::CreatePanels() {
 }
 
 void CMainDlg::ConnectDownloads() {
-  DownloadEngine& engine = DownloadEngine::Instance();
-  DownloadViews views;
-  views.refreshLesson = [this](const Json::Value& record) {
-    const std::string courseid = ReadText(record, "courseid");
-    const std::string chapterid = ReadText(record, "chapterid");
-    const std::string classid = ReadText(record, "classid");
-    if (m_classDetailPanel) m_classDetailPanel->RefreshLessonRow(courseid, chapterid, classid);
-    if (m_downloadPanel) m_downloadPanel->RefreshTaskRow(courseid, chapterid, classid);
-  };
-  views.showProgress = [this](const Json::Value& record, int percent) {
-    const std::string courseid = ReadText(record, "courseid");
-    if (m_classDetailPanel) m_classDetailPanel->ShowLessonProgress(courseid, percent);
-    if (m_downloadPanel) m_downloadPanel->ShowTaskProgress(courseid, percent);
-  };
-  views.showFinished = [this, refresh = views.refreshLesson](const Json::Value& record) {
-    refresh(record);
-    if (m_downloadPanel) m_downloadPanel->OnLessonFinished(record, m_currentPage == kDownloads);
-  };
-  engine.SetViews(std::move(views));
+  LessonRowViews classRows;
+  if (ClassPanel1* classPage = m_classDetailPanel) {
+    classRows.refresh = std::bind_front(&ClassPanel1::RefreshLessonRow, classPage);
+    classRows.showProgress = std::bind_front(&ClassPanel1::ShowLessonProgress, classPage);
+  }
+  ConnectDownloadViews(DownloadEngine::Instance(), m_downloadPanel, std::move(classRows),
+                       [this] { return m_currentPage == kDownloads; });
 }
 
 LRESULT CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -307,12 +297,4 @@ void CMainDlg::QuitProgram() {
   DownloadEngine::Instance().StopAndSaveDownloads([] {
     if (!PostToUi(UiGuard::Always(), [] { EndProgram(); })) EndProgram();
   });
-}
-
-void CMainDlg::PauseDownloads(const Json::Value& records) {
-  // Only waiting and running lessons are listed; the engine refreshes their rows.
-  DownloadEngine& engine = DownloadEngine::Instance();
-  std::lock_guard lock(AppSession::Instance().taskLock);
-  for (const Json::Value& record : records) engine.PauseTask(record);
-  engine.BalanceTasks();
 }

@@ -6,7 +6,7 @@
 // logs out, ends the program, and routes the program's own messages
 // (window/messages.h). UI thread only.
 
-#include <json/value.h>
+#include <string>
 
 #include "mainwnd/playback_host.h"
 #include "window/skinned_dialog.h"
@@ -48,10 +48,8 @@ class CMainDlg : public SkinnedDialog {
   // and the default procedure may see as well.
   LRESULT HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& handled);
   void CreatePanels();
-  // The download engine reports to this window and shows its changes in the pages.
+  // The download engine shows its changes in the pages (download/download_views.h).
   void ConnectDownloads();
-  // The pause of several lessons the class page asks for.
-  void PauseDownloads(const Json::Value& records);
   void HideContentPanels();
   // Opens a class: the pages go, the class page comes once its answer is in.
   void OpenClass(const std::string& classId);
