@@ -24,7 +24,7 @@
 #include "store/user_data.h"
 #include "ui/runtime/ui_thread.h"
 #include "ui/skin/controls.h"
-#include "window/messages.h"
+#include "window/typed_message.h"
 
 namespace {
 
@@ -32,8 +32,6 @@ namespace {
 constexpr POINT kContentOrigin{100, 38};
 // The user menu opens this far below the top of its button.
 constexpr int kUserMenuDrop = 32;
-
-HWND HwndOf(LPARAM window) { return reinterpret_cast<HWND>(window); }
 
 }  // namespace
 
@@ -108,7 +106,7 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
       handled = FALSE;
       return 0;
     case WM_OPEN_CLASS:
-      OpenClass(wParam ? reinterpret_cast<const char*>(wParam) : "");
+      if (const char* classId = PayloadOf<WM_OPEN_CLASS>(wParam)) OpenClass(classId);
       handled = FALSE;
       return 0;
     case WM_SHOW_CLASS_DETAIL: ShowClassDetail(); return 0;
@@ -117,7 +115,7 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
       handled = FALSE;
       return 0;
     case WM_PLAYING_TITLE:
-      ShowPlayingTitle(reinterpret_cast<const char*>(wParam));
+      ShowPlayingTitle(PayloadOf<WM_PLAYING_TITLE>(wParam));
       handled = FALSE;
       return 0;
     case WM_SHOW_ABOUT: {
@@ -132,7 +130,7 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
     }
     case WM_STOP_PLAYBACK: m_playback.Hide(); return 0;
     case WM_PLAY_LESSON:
-      if (wParam) m_playback.Play(*reinterpret_cast<const Json::Value*>(wParam));
+      if (const Json::Value* lesson = PayloadOf<WM_PLAY_LESSON>(wParam)) m_playback.Play(*lesson);
       handled = FALSE;
       return 0;
     case WM_FULLSCREEN_ENTER: m_playback.EnterFullScreen(); return 0;
@@ -145,14 +143,18 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
       return 0;
     }
     case WM_DOWNLOAD_LESSON:
-      if (wParam) RequestSingleDownload(*reinterpret_cast<const Json::Value*>(wParam), HwndOf(lParam), GetHWND());
+      if (const Json::Value* lesson = PayloadOf<WM_DOWNLOAD_LESSON>(wParam)) {
+        RequestSingleDownload(*lesson, LParamOf<WM_DOWNLOAD_LESSON>(lParam), GetHWND());
+      }
       return 0;
     case WM_DOWNLOAD_CHECKED:
-      if (wParam) StartDownloadRequest(*reinterpret_cast<const Json::Value*>(wParam), HwndOf(lParam), GetHWND());
+      if (const Json::Value* lessons = PayloadOf<WM_DOWNLOAD_CHECKED>(wParam)) {
+        StartDownloadRequest(*lessons, LParamOf<WM_DOWNLOAD_CHECKED>(lParam), GetHWND());
+      }
       return 0;
     case WM_DOWNLOAD_LIMIT_CHANGED: DownloadEngine::Instance().BalanceTasks(); return 0;
     case WM_PAUSE_DOWNLOADS:
-      if (wParam) PauseDownloads(*reinterpret_cast<const Json::Value*>(wParam));
+      if (const Json::Value* lessons = PayloadOf<WM_PAUSE_DOWNLOADS>(wParam)) PauseDownloads(*lessons);
       return 0;
     case WM_LOGGED_IN_ELSEWHERE: {
       COtherLoginPanel notice;

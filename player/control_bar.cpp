@@ -17,7 +17,7 @@
 #include "store/play_positions.h"
 #include "store/settings_keys.h"
 #include "ui/skin/controls.h"
-#include "window/messages.h"
+#include "window/typed_message.h"
 
 namespace {
 
@@ -70,12 +70,12 @@ LRESULT CPlayerBar::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     OnBarTimer();
     return 0;
   }
-  if (uMsg == WM_PLAYER_RATE && wParam) {
-    ApplyRate(*reinterpret_cast<const float*>(wParam));
+  if (uMsg == WM_PLAYER_RATE) {
+    if (const float* rate = PayloadOf<WM_PLAYER_RATE>(wParam)) ApplyRate(*rate);
     return 0;
   }
-  if (uMsg == WM_PLAYER_CLARITY && wParam) {
-    PlayInClarity(*reinterpret_cast<const std::string*>(wParam));
+  if (uMsg == WM_PLAYER_CLARITY) {
+    if (const char* clarity = PayloadOf<WM_PLAYER_CLARITY>(wParam)) PlayInClarity(clarity);
     return 0;
   }
   // Keys over the bar act as over the video.
@@ -229,8 +229,7 @@ void CPlayerBar::DownloadLessonPlaying() {
   if (m_video == nullptr || !m_video->CurrentLesson().isObject()) return;
   const Json::Value lesson = DownloadRecordOf(m_video->CurrentLesson(), AppSession::Instance().userFolder,
                                               SessionSettingText(Setting::DefaultClarity));
-  ::SendMessage(::GetParent(GetHWND()), WM_DOWNLOAD_LESSON, reinterpret_cast<WPARAM>(&lesson),
-                reinterpret_cast<LPARAM>(GetHWND()));
+  SendTyped<WM_DOWNLOAD_LESSON>(::GetParent(GetHWND()), lesson, GetHWND());
 }
 
 void CPlayerBar::ApplyRate(float rate) {

@@ -20,7 +20,7 @@
 #include "tests/support/program_sandbox.h"
 #include "ui/runtime/message_box.h"
 #include "ui/skin/controls.h"
-#include "window/messages.h"
+#include "window/typed_message.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ class ParentStandIn : public CWindowWnd {
       return 0;
     }
     if (uMsg == WM_DOWNLOAD_LESSON) {
-      downloads.push_back(*reinterpret_cast<const Json::Value*>(wParam));
-      downloadOwners.push_back(reinterpret_cast<HWND>(lParam));
+      downloads.push_back(*PayloadOf<WM_DOWNLOAD_LESSON>(wParam));
+      downloadOwners.push_back(LParamOf<WM_DOWNLOAD_LESSON>(lParam));
       return 0;
     }
     return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
