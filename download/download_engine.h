@@ -41,7 +41,7 @@
 class AppSession;
 class DownloadStore;
 
-// What the engine asks the pages to show. Set once by the main window; each
+// What the engine asks the pages to show. Set once, by ConnectDownloadViews; each
 // runs on the UI thread, with no lock of the engine held, so it may call in.
 struct DownloadViews {
   // Show the lesson's state and progress in every row that shows it, read

@@ -12,8 +12,8 @@
 #include "store/lesson_record.h"
 #include "ui/skin/controls.h"
 #include "window/lesson_rows.h"
-#include "window/messages.h"
 #include "window/row_parts.h"
+#include "window/typed_message.h"
 
 namespace {
 
@@ -346,7 +346,7 @@ void CDownloadPanel::OnRowButton(const std::string& name, CControlUI* sender) {
   const std::optional<Json::Value> record = RecordOfRow(row);
   if (!record) return;
   if (name == "gobtn") {
-    ::SendMessage(::GetParent(GetHWND()), WM_PLAY_LESSON, reinterpret_cast<WPARAM>(&*record));
+    SendTyped<WM_PLAY_LESSON>(::GetParent(GetHWND()), *record);
   } else if (name == "startbtn" || name == "redownloadbtn") {
     RequestSingleDownload(*record, GetHWND(), ::GetParent(GetHWND()));
   } else if (name == "stopbtn") {

@@ -8,7 +8,7 @@
 // buttons "kaishi", "zanting" (unfinished tab only) and "shanchu".
 //
 // UI thread only. The rows read the download store (store/download_store.h)
-// as they are built; the engine's views (connected by the main window) call
+// as they are built; the engine's views (download_views.h) call
 // RefreshTaskRow, ShowTaskProgress and OnLessonFinished.
 //
 // The delete confirmation is modal, and the UI thread keeps handling

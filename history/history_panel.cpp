@@ -7,7 +7,7 @@
 #include "store/history.h"
 #include "store/json_read.h"
 #include "store/play_positions.h"
-#include "window/messages.h"
+#include "window/typed_message.h"
 
 namespace {
 
@@ -76,7 +76,7 @@ void CHistoryPanel::Notify(TNotifyUI& msg) {
 void CHistoryPanel::PlayRow(const CControlUI* row) {
   Json::Value entry;
   if (!RowEntry(row, entry)) return;
-  ::SendMessage(::GetParent(GetHWND()), WM_PLAY_LESSON, reinterpret_cast<WPARAM>(&entry));
+  SendTyped<WM_PLAY_LESSON>(::GetParent(GetHWND()), entry);
 }
 
 void CHistoryPanel::RemoveRow(CListUI* list, CControlUI* row) {

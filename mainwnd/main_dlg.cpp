@@ -1,11 +1,11 @@
 #include "mainwnd/main_dlg.h"
 
-#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "catalog/class_detail_panel.h"
-#include "catalog/class_lessons.h"
 #include "catalog/class_list_panel.h"
 #include "dialogs/about_dialog.h"
 #include "dialogs/other_login_panel.h"
@@ -15,47 +15,23 @@
 #include "download/download_notices.h"
 #include "download/download_panel.h"
 #include "download/download_requests.h"
+#include "download/download_views.h"
 #include "feedback/feedback_panel.h"
 #include "flow/program_flow.h"
 #include "history/history_panel.h"
-#include "mainwnd/page_panel.h"
-#include "player/control_bar.h"
-#include "player/media_window.h"
+#include "mainwnd/child_windows.h"
 #include "settings/config_panel.h"
-#include "store/json_read.h"
-#include "store/lesson_record.h"
-#include "store/settings_keys.h"
 #include "store/user_data.h"
 #include "ui/runtime/ui_thread.h"
 #include "ui/skin/controls.h"
-#include "window/messages.h"
+#include "window/typed_message.h"
 
 namespace {
 
-// Where the child windows sit in the main window's client area.
+// Where the pages sit in the main window's client area.
 constexpr POINT kContentOrigin{100, 38};
-constexpr POINT kVideoOrigin{0, 38};
-constexpr POINT kControlBarOrigin{0, 595};
-constexpr POINT kBackdropOrigin{0, 0};
 // The user menu opens this far below the top of its button.
 constexpr int kUserMenuDrop = 32;
-
-// Creates the panel; it deletes itself with its window.
-template <class Panel>
-Panel* CreatePanel(Panel* panel, HWND mainWnd, POINT origin) {
-  if (panel->CreatePanel(mainWnd, origin.x, origin.y) == nullptr) return nullptr;
-  return panel;
-}
-
-PagePanel* CreatePanel(HWND mainWnd, const char* className, const char* skinFile, POINT origin) {
-  return CreatePanel(new PagePanel(className, skinFile), mainWnd, origin);
-}
-
-HWND HwndOf(LPARAM window) { return reinterpret_cast<HWND>(window); }
-
-void Show(ChildPanel* panel, bool show) {
-  if (panel) panel->ShowWindow(show, false);
-}
 
 }  // namespace
 
@@ -80,42 +56,22 @@ LRESULT CMainDlg::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandl
 
 void CMainDlg::CreatePanels() {
   const HWND self = GetHWND();
-  m_classListPanel = CreatePanel(new ClassPanel0, self, kContentOrigin);
-  m_classDetailPanel = CreatePanel(new ClassPanel1, self, kContentOrigin);
-  m_downloadPanel = CreatePanel(new CDownloadPanel, self, kContentOrigin);
-  m_historyPanel = CreatePanel(new CHistoryPanel, self, kContentOrigin);
-  m_videoWnd = CreatePanel(new CMediaDlg, self, kVideoOrigin);
-  m_barBackdrop = CreatePanel(self, "playerbarplus", "playerbarplus.xml", kBackdropOrigin);
-  m_controlBar = CreatePanel(new CPlayerBar, self, kControlBarOrigin);
-  if (m_videoWnd && m_controlBar) {
-    CPlayerBar* bar = m_controlBar;
-    bar->SetVideoWindow(m_videoWnd);
-    m_videoWnd->Engine().SetOnPosition([bar](int thousandths) { bar->SetPlayPosition(thousandths); });
-    m_videoWnd->Engine().SetOnEndReached([bar] { bar->OnEndReached(); });
-  }
+  m_classListPanel = CreateChild(new ClassPanel0, self, kContentOrigin);
+  m_classDetailPanel = CreateChild(new ClassPanel1, self, kContentOrigin);
+  m_downloadPanel = CreateChild(new CDownloadPanel, self, kContentOrigin);
+  m_historyPanel = CreateChild(new CHistoryPanel, self, kContentOrigin);
+  m_playback.Create(self);  // over the pages
   ConnectDownloads();
 }
 
 void CMainDlg::ConnectDownloads() {
-  DownloadEngine& engine = DownloadEngine::Instance();
-  DownloadViews views;
-  views.refreshLesson = [this](const Json::Value& record) {
-    const std::string courseid = ReadText(record, "courseid");
-    const std::string chapterid = ReadText(record, "chapterid");
-    const std::string classid = ReadText(record, "classid");
-    if (m_classDetailPanel) m_classDetailPanel->RefreshLessonRow(courseid, chapterid, classid);
-    if (m_downloadPanel) m_downloadPanel->RefreshTaskRow(courseid, chapterid, classid);
-  };
-  views.showProgress = [this](const Json::Value& record, int percent) {
-    const std::string courseid = ReadText(record, "courseid");
-    if (m_classDetailPanel) m_classDetailPanel->ShowLessonProgress(courseid, percent);
-    if (m_downloadPanel) m_downloadPanel->ShowTaskProgress(courseid, percent);
-  };
-  views.showFinished = [this, refresh = views.refreshLesson](const Json::Value& record) {
-    refresh(record);
-    if (m_downloadPanel) m_downloadPanel->OnLessonFinished(record, m_currentPage == kDownloads);
-  };
-  engine.SetViews(std::move(views));
+  LessonRowViews classRows;
+  if (ClassPanel1* classPage = m_classDetailPanel) {
+    classRows.refresh = std::bind_front(&ClassPanel1::RefreshLessonRow, classPage);
+    classRows.showProgress = std::bind_front(&ClassPanel1::ShowLessonProgress, classPage);
+  }
+  ConnectDownloadViews(DownloadEngine::Instance(), m_downloadPanel, std::move(classRows),
+                       [this] { return m_currentPage == kDownloads; });
 }
 
 LRESULT CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -131,7 +87,7 @@ LRESULT CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_NCLBUTTONDBLCLK: return 0;
     // Keys act on the lesson while the video page is shown, and do nothing otherwise.
     case WM_KEYDOWN:
-    case WM_CHAR: HandlePlayerKey(PlayerKeyOf(uMsg, wParam)); return 0;
+    case WM_CHAR: m_playback.HandleKey(PlayerKeyOf(uMsg, wParam)); return 0;
     // Closed by the window system (Alt+F4, the taskbar): the program ends
     // as through the close button, so nothing is left running unseen.
     case WM_CLOSE: QuitProgram(); return 0;
@@ -150,7 +106,7 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
       handled = FALSE;
       return 0;
     case WM_OPEN_CLASS:
-      OpenClass(wParam ? reinterpret_cast<const char*>(wParam) : "");
+      if (const char* classId = PayloadOf<WM_OPEN_CLASS>(wParam)) OpenClass(classId);
       handled = FALSE;
       return 0;
     case WM_SHOW_CLASS_DETAIL: ShowClassDetail(); return 0;
@@ -159,7 +115,7 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
       handled = FALSE;
       return 0;
     case WM_PLAYING_TITLE:
-      ShowPlayingTitle(reinterpret_cast<const char*>(wParam));
+      ShowPlayingTitle(PayloadOf<WM_PLAYING_TITLE>(wParam));
       handled = FALSE;
       return 0;
     case WM_SHOW_ABOUT: {
@@ -172,38 +128,38 @@ LRESULT CMainDlg::HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, 
       version.ShowModalOver(GetHWND());
       return 0;
     }
-    case WM_STOP_PLAYBACK: HidePlayback(); return 0;
+    case WM_STOP_PLAYBACK: m_playback.Hide(); return 0;
     case WM_PLAY_LESSON:
-      if (wParam) PlayLesson(*reinterpret_cast<const Json::Value*>(wParam));
+      if (const Json::Value* lesson = PayloadOf<WM_PLAY_LESSON>(wParam)) m_playback.Play(*lesson);
       handled = FALSE;
       return 0;
-    case WM_FULLSCREEN_ENTER: EnterFullScreen(); return 0;
-    case WM_FULLSCREEN_EXIT: LeaveFullScreen(); return 0;
-    case WM_FULLSCREEN_TOGGLE: HandlePlayerKey(PlayerKey::kToggleFullScreen); return 0;
-    case WM_PLAYER_CLARITY:
-      if (m_videoWnd && wParam) {
-        m_videoWnd->PlayRequest(nullptr, *reinterpret_cast<const std::string*>(wParam));
-        if (m_controlBar) m_controlBar->AfterPlayRequest();
-      }
-      handled = FALSE;
-      return 0;
+    case WM_FULLSCREEN_ENTER: m_playback.EnterFullScreen(); return 0;
+    case WM_FULLSCREEN_EXIT: m_playback.LeaveFullScreen(); return 0;
+    case WM_FULLSCREEN_TOGGLE: m_playback.HandleKey(PlayerKey::kToggleFullScreen); return 0;
     case WM_LOGOUT: LogOut(); return 0;
     case WM_CONFIRM_DOWNLOAD: {
       CQuerenxiazaiPanel notice;
       notice.ShowModalOver(GetHWND());
       return 0;
     }
-    case WM_DOWNLOAD_LESSON: DownloadLesson(reinterpret_cast<const Json::Value*>(wParam), lParam); return 0;
+    case WM_DOWNLOAD_LESSON:
+      if (const Json::Value* lesson = PayloadOf<WM_DOWNLOAD_LESSON>(wParam)) {
+        RequestSingleDownload(*lesson, LParamOf<WM_DOWNLOAD_LESSON>(lParam), GetHWND());
+      }
+      return 0;
     case WM_DOWNLOAD_CHECKED:
-      if (wParam) StartDownloadRequest(*reinterpret_cast<const Json::Value*>(wParam), HwndOf(lParam), GetHWND());
+      if (const Json::Value* lessons = PayloadOf<WM_DOWNLOAD_CHECKED>(wParam)) {
+        StartDownloadRequest(*lessons, LParamOf<WM_DOWNLOAD_CHECKED>(lParam), GetHWND());
+      }
       return 0;
     case WM_DOWNLOAD_LIMIT_CHANGED: DownloadEngine::Instance().BalanceTasks(); return 0;
     case WM_PAUSE_DOWNLOADS:
-      if (wParam) PauseDownloads(*reinterpret_cast<const Json::Value*>(wParam));
+      if (const Json::Value* lessons = PayloadOf<WM_PAUSE_DOWNLOADS>(wParam)) PauseDownloads(*lessons);
       return 0;
     case WM_LOGGED_IN_ELSEWHERE: {
       COtherLoginPanel notice;
-      notice.ShowModalOver(m_videoWnd ? m_videoWnd->GetHWND() : GetHWND());
+      const HWND video = m_playback.VideoWindow();
+      notice.ShowModalOver(video ? video : GetHWND());
       LogOut();
       return 0;
     }
@@ -216,7 +172,7 @@ void CMainDlg::Notify(TNotifyUI& msg) {
   const std::string& name = msg.pSender->GetName();
   if (name == "closebtn") {
     // On the video page the button closes the page; on the pages, the program.
-    if (VideoPageShown()) {
+    if (m_playback.Shown()) {
       SendMessage(WM_STOP_PLAYBACK);
     } else {
       QuitProgram();
@@ -251,7 +207,7 @@ void CMainDlg::InitUserData() {
   ShowPlayingTitle("");
   const bool online = session.loginMode == "zaixian";
   if (m_classesButton) m_classesButton->SetEnabled(online);
-  if (m_controlBar) m_controlBar->ResetSession();
+  m_playback.ResetSession();
   // The download list is built when its page is shown.
   ShowPage(online ? kClassList : kDownloads);
 }
@@ -267,10 +223,10 @@ void CMainDlg::ShowPage(Page page) {
                              {kHistory, m_historyPanel, m_historyButton}};
   for (const PageEntry& entry : pages) {
     if (entry.page != page) continue;
-    HidePlayback();
+    m_playback.Hide();
     m_currentPage = page;
     HideContentPanels();
-    Show(entry.panel, true);
+    ShowChild(entry.panel, true);
     if (entry.button) entry.button->Selected(true);
   }
   if (page == kClassList && m_classListPanel) m_classListPanel->BuildClassList();
@@ -282,7 +238,7 @@ void CMainDlg::ShowPage(Page page) {
 
 void CMainDlg::OpenClass(const std::string& classId) {
   if (m_classDetailPanel == nullptr || classId.empty()) return;
-  HidePlayback();
+  m_playback.Hide();
   m_currentPage = kClassDetail;
   HideContentPanels();  // the class page asks to be shown once it has something to show
   m_classDetailPanel->OpenClass(classId);
@@ -292,20 +248,13 @@ void CMainDlg::OpenClass(const std::string& classId) {
 void CMainDlg::ShowClassDetail() {
   m_currentPage = kClassDetail;
   HideContentPanels();
-  Show(m_classDetailPanel, true);
+  ShowChild(m_classDetailPanel, true);
 }
 
 void CMainDlg::HideContentPanels() {
   for (ChildPanel* panel :
        std::initializer_list<ChildPanel*>{m_classListPanel, m_classDetailPanel, m_downloadPanel, m_historyPanel})
-    Show(panel, false);
-}
-
-void CMainDlg::HidePlayback() {
-  LeaveFullScreen();  // full screen ends with the lesson
-  if (m_videoWnd) m_videoWnd->StopPlayback();
-  Show(m_videoWnd, false);
-  Show(m_controlBar, false);
+    ShowChild(panel, false);
 }
 
 void CMainDlg::ShowPlayingTitle(const char* title) {
@@ -337,112 +286,17 @@ void CMainDlg::LogOut() {
   downloads.AbandonTasks();
   if (m_classDetailPanel) m_classDetailPanel->Clear();
   if (m_downloadPanel) m_downloadPanel->Clear();
-  HidePlayback();  // saves where the lesson was left while the user's folder is known
+  m_playback.Hide();  // saves where the lesson was left while the user's folder is known
   ::LogOut();
 }
 
 void CMainDlg::QuitProgram() {
   if (m_quitting) return;
   m_quitting = true;
-  if (m_videoWnd) m_videoWnd->SavePositionNow();
+  m_playback.SavePositionNow();
   ::ShowWindow(GetHWND(), SW_HIDE);
   // The unfinished downloads continue from their files at the next start.
   DownloadEngine::Instance().StopAndSaveDownloads([] {
     if (!PostToUi(UiGuard::Always(), [] { EndProgram(); })) EndProgram();
   });
-}
-
-void CMainDlg::DownloadLesson(const Json::Value* record, LPARAM owner) {
-  if (record != nullptr) {
-    RequestSingleDownload(*record, HwndOf(owner), GetHWND());
-    return;
-  }
-  // The lesson playing, which may come from the watch history and then names
-  // no file of its own yet.
-  if (m_videoWnd == nullptr || !m_videoWnd->CurrentLesson().isObject()) return;
-  const Json::Value lesson = DownloadRecordOf(m_videoWnd->CurrentLesson(), AppSession::Instance().userFolder,
-                                              SessionSettingText(Setting::DefaultClarity));
-  RequestSingleDownload(lesson, HwndOf(owner), GetHWND());
-}
-
-void CMainDlg::PauseDownloads(const Json::Value& records) {
-  // Only waiting and running lessons are listed; the engine refreshes their rows.
-  DownloadEngine& engine = DownloadEngine::Instance();
-  for (const Json::Value& record : records) engine.PauseTask(record);
-  engine.BalanceTasks();
-}
-
-void CMainDlg::PlayLesson(const Json::Value& record) {
-  if (m_videoWnd == nullptr) return;
-  HidePlayback();
-  Show(m_videoWnd, true);
-  Show(m_controlBar, true);
-  ::SetFocus(m_videoWnd->GetHWND());  // the player's keys work at once
-  const bool online = AppSession::Instance().loginMode == "zaixian";
-  if (m_controlBar) m_controlBar->ResetBar(online);
-  // The lesson plays at once; previous and next wait for the class's lessons.
-  m_videoWnd->SetPlaylist(Json::Value(Json::arrayValue));
-  m_videoWnd->PlayRequest(&record, "-1");
-  if (m_controlBar) m_controlBar->AfterPlayRequest();
-  const std::string classId = ReadText(record, "classid");
-  if (!online) {
-    m_videoWnd->SetPlaylist(LoadedClassLessonList(classId));
-    return;
-  }
-  CMediaDlg* video = m_videoWnd;
-  RequestClassLessonList(classId, UiGuard::ForWindow(video->GetHWND()),
-                         [video](const Json::Value& playlist) { video->SetPlaylist(playlist); });
-}
-
-bool CMainDlg::VideoPageShown() const { return m_videoWnd && ::IsWindowVisible(m_videoWnd->GetHWND()); }
-
-void CMainDlg::HandlePlayerKey(PlayerKey key) {
-  if (key == PlayerKey::kNone || !VideoPageShown()) return;
-  if (key == PlayerKey::kToggleFullScreen) {
-    m_isFullScreen ? LeaveFullScreen() : EnterFullScreen();
-  } else if (key == PlayerKey::kLeaveFullScreen) {
-    LeaveFullScreen();
-  } else if (m_controlBar) {
-    m_controlBar->HandlePlayerKey(key);
-  }
-}
-
-void CMainDlg::EnterFullScreen() {
-  if (m_videoWnd == nullptr || m_controlBar == nullptr || m_isFullScreen) return;
-  m_isFullScreen = true;
-  Show(m_barBackdrop, true);
-  ::GetWindowRect(GetHWND(), &m_savedMainRect);
-  ::GetClientRect(*m_videoWnd, &m_savedVideoRect);
-  ::GetClientRect(*m_controlBar, &m_savedBarRect);
-  const int width = GetSystemMetrics(SM_CXSCREEN);
-  const int height = GetSystemMetrics(SM_CYSCREEN);
-  const int barWidth = m_savedBarRect.right - m_savedBarRect.left;
-  const int barHeight = m_savedBarRect.bottom - m_savedBarRect.top;
-  const int videoHeight = height - barHeight;
-  const UINT keepOrder = SWP_NOZORDER | SWP_NOACTIVATE;
-  ::SetWindowPos(GetHWND(), nullptr, 0, 0, width, height, keepOrder);
-  ::SetWindowPos(*m_videoWnd, nullptr, 0, 0, width, videoHeight, keepOrder);
-  ::SetWindowPos(*m_controlBar, nullptr, (width - barWidth) / 2, videoHeight, barWidth, barHeight, keepOrder);
-  if (m_barBackdrop) ::SetWindowPos(*m_barBackdrop, nullptr, 0, videoHeight, width, barHeight, keepOrder);
-  m_controlBar->ShowFullScreenButtons(true);
-  m_videoWnd->CentreLogo(width, videoHeight);
-}
-
-void CMainDlg::LeaveFullScreen() {
-  if (!m_isFullScreen) return;
-  Show(m_barBackdrop, false);
-  const UINT keepOrder = SWP_NOZORDER | SWP_NOACTIVATE;
-  const RECT& main = m_savedMainRect;
-  const RECT& video = m_savedVideoRect;
-  const RECT& bar = m_savedBarRect;
-  const int videoHeight = video.bottom - video.top;
-  ::SetWindowPos(GetHWND(), nullptr, main.left, main.top, main.right - main.left, main.bottom - main.top, keepOrder);
-  ::SetWindowPos(*m_videoWnd, nullptr, video.left, video.top + kVideoOrigin.y, video.right - video.left, videoHeight,
-                 keepOrder);
-  ::SetWindowPos(*m_controlBar, nullptr, bar.left, bar.top + videoHeight + kVideoOrigin.y, bar.right - bar.left,
-                 bar.bottom - bar.top, keepOrder);
-  if (m_barBackdrop) ::SetWindowPos(*m_barBackdrop, nullptr, 0, 0, 10, 10, keepOrder);
-  m_videoWnd->ResetLogo();
-  m_controlBar->ShowFullScreenButtons(false);
-  m_isFullScreen = false;
 }

@@ -1,24 +1,22 @@
 #pragma once
 // The main window: created hidden by the start window and shown by the
-// program flow after a login. It hosts the pages (one shown at a time), the
-// video window and the control bar as child windows, initialises the user's
-// data after each login (WM_INIT_USER_DATA), logs out, ends the program, and
-// routes the program's own messages (window/messages.h). UI thread only.
+// program flow after a login. It hosts the pages (one shown at a time) as
+// child windows and playback over them (mainwnd/playback_host.h), opens the
+// dialogs, initialises the user's data after each login (WM_INIT_USER_DATA),
+// logs out, ends the program, and routes the program's own messages
+// (window/messages.h). UI thread only.
 
-#include <json/value.h>
+#include <string>
 
-#include "player/player_keys.h"
+#include "mainwnd/playback_host.h"
 #include "window/skinned_dialog.h"
 
 class COptionUI;
 class ChildPanel;
 class ClassPanel0;
 class ClassPanel1;
-class CMediaDlg;
-class CPlayerBar;
 class CHistoryPanel;
 class CDownloadPanel;
-class PagePanel;
 
 class CMainDlg : public SkinnedDialog {
  public:
@@ -50,31 +48,12 @@ class CMainDlg : public SkinnedDialog {
   // and the default procedure may see as well.
   LRESULT HandleProgramMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& handled);
   void CreatePanels();
-  // The download engine reports to this window and shows its changes in the pages.
+  // The download engine shows its changes in the pages (download/download_views.h).
   void ConnectDownloads();
-  // Download requests of the pages: one lesson (nullptr: the lesson
-  // playing) with its notices over `owner`, and the pause of several.
-  void DownloadLesson(const Json::Value* record, LPARAM owner);
-  void PauseDownloads(const Json::Value& records);
   void HideContentPanels();
   // Opens a class: the pages go, the class page comes once its answer is in.
   void OpenClass(const std::string& classId);
   void ShowClassDetail();
-  // Stops the lesson playing, if any, and hides the video window and the
-  // control bar.
-  void HidePlayback();
-  // Plays a lesson chosen on a page: the class's playlist, the video window
-  // and the control bar over the page, the lesson in the default clarity.
-  void PlayLesson(const Json::Value& record);
-  // Full screen: the main window fills the screen, the video all of it but
-  // the bar, which is centred at the bottom over its backdrop; leaving puts
-  // every window back where it was.
-  void EnterFullScreen();
-  void LeaveFullScreen();
-  // Whether the video page (a lesson, playing or not) is shown.
-  bool VideoPageShown() const;
-  // A key of the player (player_keys.h): full screen here, the rest by the control bar.
-  void HandlePlayerKey(PlayerKey key);
   void ShowPlayingTitle(const char* title);
   // Shows "restorebtn" while the window is maximised, "maxbtn" otherwise.
   void ShowSizeButtons(bool maximised);
@@ -97,17 +76,11 @@ class CMainDlg : public SkinnedDialog {
   CControlUI* m_playingTitle = nullptr;
 
   // Child windows; each deletes itself when its window is gone.
-  CMediaDlg* m_videoWnd = nullptr;
-  CPlayerBar* m_controlBar = nullptr;
   ClassPanel0* m_classListPanel = nullptr;
   ClassPanel1* m_classDetailPanel = nullptr;
   CDownloadPanel* m_downloadPanel = nullptr;
   CHistoryPanel* m_historyPanel = nullptr;
-  PagePanel* m_barBackdrop = nullptr;
+  PlaybackHost m_playback;
   Page m_currentPage = kNoPage;
-  bool m_isFullScreen = false;
   bool m_quitting = false;
-  RECT m_savedMainRect{};
-  RECT m_savedVideoRect{};
-  RECT m_savedBarRect{};
 };

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ui/skin/control.h"
-#include "window/messages.h"
+#include "window/typed_message.h"
 
 namespace {
 
@@ -22,15 +22,13 @@ int ClickedButton(const TNotifyUI& msg, int count) {
 void CPlayRateWnd::Notify(TNotifyUI& msg) {
   const int chosen = ClickedButton(msg, static_cast<int>(std::size(kPlayRates)));
   if (chosen < 0) return;
-  float rate = kPlayRates[chosen];
-  ::SendMessage(m_bar, WM_PLAYER_RATE, reinterpret_cast<WPARAM>(&rate));
+  SendTyped<WM_PLAYER_RATE>(m_bar, kPlayRates[chosen]);
   Close(1);
 }
 
 void CPlayVersionWnd::Notify(TNotifyUI& msg) {
   const int chosen = ClickedButton(msg, static_cast<int>(std::size(kClarityChoices)));
   if (chosen < 0) return;
-  std::string clarity = kClarityChoices[chosen];
-  ::SendMessage(m_bar, WM_PLAYER_CLARITY, reinterpret_cast<WPARAM>(&clarity));
+  SendTyped<WM_PLAYER_CLARITY>(m_bar, kClarityChoices[chosen]);
   Close(1);
 }

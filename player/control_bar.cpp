@@ -7,13 +7,17 @@
 #include <iterator>
 #include <string>
 
+#include <json/value.h>
+
 #include "player/choice_popups.h"
 #include "player/media_window.h"
 #include "player/play_time.h"
+#include "store/app_session.h"
+#include "store/lesson_record.h"
 #include "store/play_positions.h"
 #include "store/settings_keys.h"
 #include "ui/skin/controls.h"
-#include "window/messages.h"
+#include "window/typed_message.h"
 
 namespace {
 
@@ -66,23 +70,30 @@ LRESULT CPlayerBar::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     OnBarTimer();
     return 0;
   }
-  if (uMsg == WM_PLAYER_RATE && wParam) {
-    ApplyRate(*reinterpret_cast<const float*>(wParam));
+  if (uMsg == WM_PLAYER_RATE) {
+    if (const float* rate = PayloadOf<WM_PLAYER_RATE>(wParam)) ApplyRate(*rate);
     return 0;
   }
-  if (uMsg == WM_PLAYER_CLARITY && wParam) {
-    // The clarity popup's choice: the lesson plays again in it.
-    m_mediaLength = 0;
-    SendToMain(WM_PLAYER_CLARITY, wParam);
+  if (uMsg == WM_PLAYER_CLARITY) {
+    if (const char* clarity = PayloadOf<WM_PLAYER_CLARITY>(wParam)) PlayInClarity(clarity);
+    return 0;
   }
+  // Keys over the bar act as over the video.
   if (const PlayerKey key = PlayerKeyOf(uMsg, wParam); key != PlayerKey::kNone) {
-    // Keys over the bar act as over the video.
-    return SendToMain(uMsg, wParam);
+    if (key == PlayerKey::kToggleFullScreen || key == PlayerKey::kLeaveFullScreen) return SendToMain(uMsg, wParam);
+    HandlePlayerKey(key);
+    return 0;
   }
   return ChildPanel::HandleMessage(uMsg, wParam, lParam);
 }
 
 LRESULT CPlayerBar::SendToMain(UINT uMsg, WPARAM wParam) { return ::SendMessage(::GetParent(GetHWND()), uMsg, wParam); }
+
+void CPlayerBar::SetVideoWindow(CMediaDlg* video) {
+  m_video = video;
+  video->Engine().SetOnPosition([this](int thousandths) { SetPlayPosition(thousandths); });
+  video->Engine().SetOnEndReached([this] { HandleLessonEnd(); });
+}
 
 void CPlayerBar::ResetSession() {
   m_rateValue = 1.0f;
@@ -131,8 +142,6 @@ void CPlayerBar::SetPlayPosition(int thousandths) {
   // A new player starts at the volume the slider shows, once its audio output takes one.
   if (m_volume && m_video && m_video->Engine().PlayerVolume() < 0) ApplyVolume(m_volume->GetValue());
 }
-
-void CPlayerBar::OnEndReached() { HandleLessonEnd(); }
 
 void CPlayerBar::OnBarTimer() {
   const bool playing = m_video != nullptr && m_video->HasPlayer() && m_video->Engine().IsPlaying();
@@ -205,6 +214,22 @@ void CPlayerBar::TogglePause() {
     m_video->Engine().TogglePause();
   }
   ShowPlaying(resume);
+}
+
+void CPlayerBar::PlayInClarity(const std::string& clarity) {
+  if (m_video == nullptr) return;
+  m_mediaLength = 0;
+  m_video->PlayRequest(nullptr, clarity);
+  AfterPlayRequest();
+}
+
+void CPlayerBar::DownloadLessonPlaying() {
+  // The lesson playing may come from the watch history and then names no
+  // file of its own yet.
+  if (m_video == nullptr || !m_video->CurrentLesson().isObject()) return;
+  const Json::Value lesson = DownloadRecordOf(m_video->CurrentLesson(), AppSession::Instance().userFolder,
+                                              SessionSettingText(Setting::DefaultClarity));
+  SendTyped<WM_DOWNLOAD_LESSON>(::GetParent(GetHWND()), lesson, GetHWND());
 }
 
 void CPlayerBar::ApplyRate(float rate) {
@@ -309,7 +334,6 @@ void CPlayerBar::Notify(TNotifyUI& msg) {
   } else if (name == "exitfullscreenbtn") {
     SendToMain(WM_FULLSCREEN_EXIT);
   } else if (name == "downloadbtn") {
-    // The lesson playing; its notices open over this bar.
-    ::SendMessage(::GetParent(GetHWND()), WM_DOWNLOAD_LESSON, 0, reinterpret_cast<LPARAM>(GetHWND()));
+    DownloadLessonPlaying();
   }
 }

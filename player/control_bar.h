@@ -1,15 +1,18 @@
 #pragma once
 // The control bar under the video: play and pause, previous and next lesson,
 // the position slider with the elapsed and total time, volume and back to
-// the catalogue, the rate and clarity popups, and the player's keys. Every
-// 200 ms it shows the times and handles the end of a lesson (the next one
-// with auto-play on while there is one; otherwise the lesson stays at its
-// end, paused). The rate and volume chosen hold for every lesson of the
-// login session. UI thread only.
+// the catalogue, the rate and clarity popups, and the player's keys. It
+// drives the video window it is given directly; only what belongs to its
+// parent, the main window (back to the catalogue, full screen, a download's
+// request), goes there as a message. Every 200 ms it shows the times and
+// handles the end of a lesson (the next one with auto-play on while there is
+// one; otherwise the lesson stays at its end, paused). The rate and volume
+// chosen hold for every lesson of the login session. UI thread only.
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "player/player_keys.h"
 #include "window/child_panel.h"
@@ -22,25 +25,23 @@ class CPlayerBar : public ChildPanel {
  public:
   CPlayerBar() : ChildPanel("playerbar.xml") {}
 
-  // The video window whose player the bar drives.
-  void SetVideoWindow(CMediaDlg* video) { m_video = video; }
+  // The video window whose player the bar drives and follows (its positions
+  // and its end). Once, before the first lesson; the video window outlives
+  // the bar's use of it (both go with their parent).
+  void SetVideoWindow(CMediaDlg* video);
   // After a login: normal rate.
   void ResetSession();
   // Before a new lesson: length unknown, the play button shown; previous
   // and next only in an online session.
   void ResetBar(bool online);
-  // From the player: a position in thousandths; the lesson plays.
-  void SetPlayPosition(int thousandths);
   // After a lesson was asked for: the play and pause buttons off until its
   // player reports a position; the clarity and download buttons for a
   // stream only.
   void AfterPlayRequest();
-  // From the player: the lesson reached its end, whatever the last position said.
-  void OnEndReached();
   // "exitfullscreenbtn" in full screen, "fullscreenbtn" otherwise.
   void ShowFullScreenButtons(bool fullScreen);
   // The keys that act on the player and the lesson; the main window handles
-  // the full-screen ones.
+  // the full-screen ones, also when they come over the bar.
   void HandlePlayerKey(PlayerKey key);
   void Notify(TNotifyUI& msg) override;
 
@@ -50,6 +51,8 @@ class CPlayerBar : public ChildPanel {
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
 
  private:
+  // From the player: a position in thousandths; the lesson plays.
+  void SetPlayPosition(int thousandths);
   void OnBarTimer();
   // The lesson ended: the next one with auto-play on while there is one,
   // otherwise it stays at its end, paused, and play starts it over.
@@ -57,6 +60,10 @@ class CPlayerBar : public ChildPanel {
   // Previous (-1) or next (+1) lesson; nothing when the playlist has none.
   void ChangeLesson(int step);
   void TogglePause();
+  // The clarity popup's choice: the lesson plays again in `clarity`.
+  void PlayInClarity(const std::string& clarity);
+  // Asks the main window to download the lesson playing, with its notices over the bar.
+  void DownloadLessonPlaying();
   void ApplyRate(float rate);
   // Moves the rate one step of the rate popup's list: +1 faster, -1 slower.
   void StepRate(int step);

@@ -17,7 +17,7 @@
 #include "store/settings_keys.h"
 #include "ui/runtime/ui_thread.h"
 #include "ui/skin/controls.h"
-#include "window/messages.h"
+#include "window/typed_message.h"
 
 namespace {
 
@@ -121,8 +121,7 @@ void CMediaDlg::PlayRequest(const Json::Value* record, const std::string& clarit
     }
   }
   m_resumedFrom = startMs > 0 && m_engine.HasPlayer() ? std::optional<long long>(startMs) : std::nullopt;
-  const std::string title = ReadText(m_currentLesson, "coursename");
-  ::SendMessage(::GetParent(GetHWND()), WM_PLAYING_TITLE, reinterpret_cast<WPARAM>(title.c_str()));
+  SendTyped<WM_PLAYING_TITLE>(::GetParent(GetHWND()), ReadText(m_currentLesson, "coursename"));
   AddHistoryEntry(session, MakeHistoryEntry(m_currentLesson, LocalTimeNow()));
 }
 
@@ -189,5 +188,5 @@ void CMediaDlg::StopPlayback() {
   m_engine.Stop();
   ShowPicture(false);
   ShowNotice("");
-  ::SendMessage(::GetParent(GetHWND()), WM_PLAYING_TITLE, reinterpret_cast<WPARAM>(""));
+  SendTyped<WM_PLAYING_TITLE>(::GetParent(GetHWND()), std::string());
 }

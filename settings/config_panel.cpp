@@ -8,7 +8,7 @@
 #include "settings/task_num_panel.h"
 #include "store/app_session.h"
 #include "ui/skin/controls.h"
-#include "window/messages.h"
+#include "window/typed_message.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ ConfigPanel::ConfigPanel() : SkinnedDialog("configure.xml", "configui", "ConfigP
 
 LRESULT ConfigPanel::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (uMsg == WM_TASKCOUNT_CHOSEN) {
-    if (wParam != 0) OnTaskCountChosen(*reinterpret_cast<const int*>(wParam));
+    if (const int* count = PayloadOf<WM_TASKCOUNT_CHOSEN>(wParam)) OnTaskCountChosen(*count);
     return 0;
   }
   return SkinnedDialog::HandleMessage(uMsg, wParam, lParam);

@@ -1,7 +1,7 @@
 #pragma once
 // The popup under the settings window's task count: "btn1" to "btn5" choose
 // the counts of kDownloadTaskChoices (1, 2, 4, 6, 8). A choice is sent to the
-// settings window (WM_TASKCOUNT_CHOSEN with a pointer to the count) and the
+// settings window (WM_TASKCOUNT_CHOSEN with the count) and the
 // popup closes; so does a click elsewhere. UI thread only.
 
 #include "window/popup_menu.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "download/download_rows.h"
+#include "download/download_views.h"
 #include "net/service_requests.h"
 #include "store/app_session.h"
 #include "store/download_store.h"
@@ -51,15 +52,8 @@ class DownloadPanelTest : public PageTest<TestedDownloadPanel> {
     session.SetUserFolder(folder_.File(""));
     session.downloads.SetTaskLimit(1);
     session.downloadRequestBusy = false;
-    // What the main window's views do with this page.
-    Engine().SetViews({[](const Json::Value& record) {
-                         page_->RefreshTaskRow(record["courseid"].asString(), record["chapterid"].asString(),
-                                               record["classid"].asString());
-                       },
-                       [](const Json::Value& record, int percent) {
-                         page_->ShowTaskProgress(record["courseid"].asString(), percent);
-                       },
-                       [](const Json::Value& record) { page_->OnLessonFinished(record, true); }});
+    // The views as the main window connects them, the page always shown.
+    ConnectDownloadViews(Engine(), page_, {}, [] { return true; });
   }
   void TearDown() override {
     Engine().AbandonTasks();

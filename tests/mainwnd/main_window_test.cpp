@@ -18,7 +18,7 @@
 #include "tests/support/click_control.h"
 #include "tests/support/program_sandbox.h"
 #include "ui/skin/controls.h"
-#include "window/messages.h"
+#include "window/typed_message.h"
 
 namespace {
 
@@ -138,12 +138,12 @@ TEST_F(MainWindowTest, MinimiseAndRestoreButtonsActOnTheWindow) {
 
 TEST_F(MainWindowTest, CaptionShowsThePlayingTitleOrTheLogo) {
   const char* title = "第1讲 建设工程经济";
-  main_->SendMessage(WM_PLAYING_TITLE, reinterpret_cast<WPARAM>(title));
+  SendTyped<WM_PLAYING_TITLE>(*main_, title);
   EXPECT_FALSE(Control("logo")->IsVisible());
   EXPECT_TRUE(Control("logo1")->IsVisible());
   EXPECT_TRUE(Control("playingtitle")->IsVisible());
   EXPECT_EQ(Control("playingtitle")->GetText(), title);
-  main_->SendMessage(WM_PLAYING_TITLE, reinterpret_cast<WPARAM>(""));
+  SendTyped<WM_PLAYING_TITLE>(*main_, "");
   EXPECT_TRUE(Control("logo")->IsVisible());
   EXPECT_FALSE(Control("logo1")->IsVisible());
   EXPECT_FALSE(Control("playingtitle")->IsVisible());

@@ -14,7 +14,7 @@
 #include "tests/support/program_sandbox.h"
 #include "ui/runtime/window.h"
 #include "ui/skin/container.h"
-#include "window/messages.h"
+#include "window/typed_message.h"
 
 namespace {
 
@@ -28,11 +28,11 @@ class BarStandIn : public CWindowWnd {
   const char* GetWindowClassName() const override { return "barstandin"; }
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
     if (uMsg == WM_PLAYER_RATE) {
-      rates.push_back(*reinterpret_cast<const float*>(wParam));
+      rates.push_back(*PayloadOf<WM_PLAYER_RATE>(wParam));
       return 0;
     }
     if (uMsg == WM_PLAYER_CLARITY) {
-      clarities.push_back(*reinterpret_cast<const std::string*>(wParam));
+      clarities.emplace_back(PayloadOf<WM_PLAYER_CLARITY>(wParam));
       return 0;
     }
     return CWindowWnd::HandleMessage(uMsg, wParam, lParam);

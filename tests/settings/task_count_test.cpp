@@ -5,7 +5,7 @@
 #include <string>
 
 #include "tests/settings/settings_fixture.h"
-#include "window/messages.h"
+#include "window/typed_message.h"
 
 namespace {
 
@@ -60,8 +60,7 @@ TEST_F(TaskCountTest, ThePopupOpensUnderTheFieldAndClosesWithoutTheFocus) {
 TEST_F(TaskCountTest, ACountTheWindowDoesNotOfferIsStoredAsOne) {
   AppSession::Instance().downloads.SetTaskLimit(4);
   RunSettings([&](HWND settings) {
-    int count = 3;
-    ::SendMessage(settings, WM_TASKCOUNT_CHOSEN, reinterpret_cast<WPARAM>(&count));
+    SendTyped<WM_TASKCOUNT_CHOSEN>(settings, 3);
     EXPECT_EQ(Control(settings, "xiazairenwushu")->GetText(), "3  ");
   });
   EXPECT_EQ(Stored(Setting::DownloadTasks), "1");
