@@ -1,7 +1,6 @@
 #pragma once
-// A child window of the main window built from its skin: the pages, the video
-// window, the control bar and its full-screen backdrop. Each shows its skin
-// as it is; what it lists and does comes with the page's own class.
+// A child window of the main window that shows its skin as it is and does
+// nothing else: the control bar's full-screen backdrop.
 
 #include <string>
 
