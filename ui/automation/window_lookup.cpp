@@ -42,17 +42,22 @@ struct NthNamed {
   int remaining;
 };
 
+struct NameCount {
+  const std::string& name;
+  int count;
+};
+
 CControlUI* CountNamed(CControlUI* control, void* data) {
-  auto* search = static_cast<NthNamed*>(data);
-  if (control->GetName() == search->name) ++search->remaining;
+  auto* names = static_cast<NameCount*>(data);
+  if (control->GetName() == names->name) ++names->count;
   return nullptr;
 }
 
 // The number of controls named `name` in `row`, itself included.
 int NamedIn(CControlUI* row, const std::string& name) {
-  NthNamed count{name, 0};
-  row->FindControl(CountNamed, &count, UIFIND_ALL | UIFIND_ME_FIRST);
-  return count.remaining;
+  NameCount names{name, 0};
+  row->FindControl(CountNamed, &names, UIFIND_ALL | UIFIND_ME_FIRST);
+  return names.count;
 }
 
 CControlUI* FindNth(CControlUI* control, NthNamed& search);

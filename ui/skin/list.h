@@ -3,6 +3,8 @@
 // children added like those of any container, or made by the list itself
 // from a row source, only for the rows in view and a few beyond, as it
 // scrolls: a list of ten thousand rows then holds a few dozen row controls.
+// Its children are then the row controls it made, in row order, and are the
+// list's own: nothing is added to or removed from it but by the list.
 // UI thread only.
 
 #include <utility>
