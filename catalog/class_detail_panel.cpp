@@ -3,13 +3,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <charconv>
 #include <cstdio>
-#include <iterator>
-#include <mutex>
 #include <optional>
-#include <string_view>
 #include <utility>
 
 #include "catalog/class_rows.h"
@@ -19,15 +14,11 @@
 #include "net/http_client.h"
 #include "net/service_requests.h"
 #include "store/app_session.h"
-#include "store/download_store.h"
 #include "store/json_read.h"
-#include "store/lesson_record.h"
-#include "store/settings_keys.h"
 #include "ui/runtime/ui_thread.h"
 #include "ui/skin/controls.h"
 #include "ui/skin/picture.h"
 #include "window/busy_mark.h"
-#include "window/lesson_rows.h"
 #include "window/messages.h"
 
 namespace {
@@ -57,13 +48,6 @@ std::string FreshFileBeside(const std::string& path) {
   return name;
 }
 
-// Entry `index` of the array `key` of `owner`, or null.
-const Json::Value* EntryOf(const Json::Value* owner, const char* key, Json::ArrayIndex index) {
-  if (owner == nullptr) return nullptr;
-  const Json::Value& entries = ReadArray(*owner, key);
-  return index < entries.size() ? &entries[index] : nullptr;
-}
-
 }  // namespace
 
 void ClassPanel1::InitWindow() {
@@ -71,6 +55,10 @@ void ClassPanel1::InitWindow() {
     m_tabs[i] = dynamic_cast<CButtonUI*>(m_PaintManager.FindControl("list" + std::to_string(i)));
   }
   m_currentTab = nullptr;
+  if (CListUI* list = List()) {
+    list->SetChildPadding(3);
+    list->SetRowSource(&m_tree, kTreeRowHeight);
+  }
 }
 
 CListUI* ClassPanel1::List() { return dynamic_cast<CListUI*>(m_PaintManager.FindControl("wholelist")); }
@@ -199,143 +187,52 @@ void ClassPanel1::ShowTeachers(const Json::Value& edition) {
 }
 
 void ClassPanel1::BuildLessonTree(const std::string& teacherName) {
-  // The boxes of queued lessons are checked as their rows come: counted once, at the end.
-  const bool settingBoxes = std::exchange(m_settingBoxes, true);
-  FillLessonTree(teacherName);
-  m_settingBoxes = settingBoxes;
+  m_tree.Fill(m_editionIndex, teacherName);
+  if (CListUI* list = List()) list->ResetRows();
   UpdateCheckedCount();
 }
 
-void ClassPanel1::FillLessonTree(const std::string& teacherName) {
-  m_lessonRows.clear();
-  m_rowsById.clear();
+int ClassPanel1::RowOf(const CControlUI* control) {
   CListUI* list = List();
-  if (list == nullptr) return;
-  list->RemoveAll();
-  list->SetChildPadding(3);
-
-  const Json::Value& editions = ReadArray(AppSession::Instance().currentClassDoc, "list");
-  if (m_editionIndex < 0 || static_cast<Json::ArrayIndex>(m_editionIndex) >= editions.size()) return;
-  m_treeEdition = m_editionIndex;
-  const Json::Value& edition = editions[m_editionIndex];
-  // Entries without a readable id are left out, as in the class's playlist.
-  const std::optional<int> classId = ReadId(edition, "myClassId");
-  if (!classId) return;
-  const std::string classid = std::to_string(*classId);
-  const std::string name = teacherName.empty() ? ReadString(edition, "teacher") : teacherName;
-  const Json::Value& teachers = ReadArray(edition, "teacherDetail");
-  for (Json::ArrayIndex t = 0; t < teachers.size(); ++t) {
-    if (ReadString(teachers[t], "teacherName") != name || !ReadId(teachers[t], "teacherId")) continue;
-    const Json::Value& chapters = ReadArray(teachers[t], "chapterList");
-    for (Json::ArrayIndex c = 0; c < chapters.size(); ++c) {
-      const std::optional<int> chapterId = ReadId(chapters[c], "id");
-      if (!chapterId) continue;
-      const std::string chapterid = std::to_string(*chapterId);
-      CContainerUI* chapterRow = MakeChapterRow();
-      list->Add(chapterRow);
-      if (CControlUI* label = chapterRow->FindSubControl("label0")) {
-        label->SetText(ReadString(chapters[c], "chapterName"));
-      }
-      const Json::Value& lessons = ReadArray(chapters[c], "detailList");
-      for (Json::ArrayIndex l = 0; l < lessons.size(); ++l) {
-        const std::optional<int> courseId = ReadId(lessons[l], "dCourseId");
-        if (!courseId) continue;
-        CContainerUI* row = MakeLessonRow();
-        row->SetTag(m_lessonRows.size());
-        m_rowsById.emplace_back(*courseId, m_lessonRows.size());
-        m_lessonRows.push_back({row, t, c, l});
-        list->Add(row);
-        if (CControlUI* label = row->FindSubControl("label0")) label->SetText(ReadString(lessons[l], "subject"));
-        ShowLessonState(row, std::to_string(*courseId), chapterid, classid);
-      }
-    }
-  }
-  std::stable_sort(m_rowsById.begin(), m_rowsById.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-}
-
-CContainerUI* ClassPanel1::LessonRow(const std::string& courseid) const {
-  int id = 0;
-  const auto [end, failed] = std::from_chars(courseid.data(), courseid.data() + courseid.size(), id);
-  // Only the text the tree's ids are written as names a row ("07" does not).
-  if (failed != std::errc() || end != courseid.data() + courseid.size() || std::to_string(id) != courseid) {
-    return nullptr;
-  }
-  const auto after = std::upper_bound(m_rowsById.begin(), m_rowsById.end(), id,
-                                      [](int wanted, const auto& entry) { return wanted < entry.first; });
-  if (after == m_rowsById.begin() || std::prev(after)->first != id) return nullptr;
-  return m_lessonRows[std::prev(after)->second].row;
-}
-
-std::optional<Json::Value> ClassPanel1::LessonRecordOf(const CControlUI* row) const {
-  if (row == nullptr || row->GetTag() >= m_lessonRows.size()) return std::nullopt;
-  const LessonRowPlace& place = m_lessonRows[row->GetTag()];
-  if (place.row != row) return std::nullopt;  // a row of no lesson, whose tag is 0
-  const AppSession& session = AppSession::Instance();
-  const Json::Value* edition = EntryOf(&session.currentClassDoc, "list", static_cast<Json::ArrayIndex>(m_treeEdition));
-  const Json::Value* teacher = EntryOf(edition, "teacherDetail", place.teacher);
-  const Json::Value* chapter = EntryOf(teacher, "chapterList", place.chapter);
-  const Json::Value* lesson = EntryOf(chapter, "detailList", place.lesson);
-  if (lesson == nullptr) return std::nullopt;
-  return MakeLessonRecord({*edition, *teacher, *chapter, *lesson}, session.userFolder,
-                          SessionSettingText(Setting::DefaultClarity), true);
+  return list && control ? list->RowIndexOf(control->GetParent()) : -1;
 }
 
 void ClassPanel1::RefreshLessonRow(const std::string& courseid, const std::string& chapterid,
                                    const std::string& classid) {
-  if (CContainerUI* row = LessonRow(courseid)) ShowLessonState(row, courseid, chapterid, classid);
-}
-
-void ClassPanel1::ShowLessonState(CContainerUI* row, const std::string& courseid, const std::string& chapterid,
-                                  const std::string& classid) {
-  const DownloadStore& downloads = AppSession::Instance().downloads;
-  const int state = downloads.LessonDownloadState(courseid, chapterid, classid);
-  const bool unfinished = state >= kTaskPaused && state <= kTaskRunning;
-  // A lesson whose file is gone says so and offers its download again.
-  const auto shows = [state, unfinished](std::string_view part) {
-    if (part == "downloadBtn") return state == kTaskNone || state == kTaskLost;
-    if (part == "lostnote") return state == kTaskLost;
-    if (part == "downloadedBtn") return state == kTaskDownloaded;
-    return unfinished;  // "progress0"
-  };
-  // Only the parts the state shows are made; parts made for an earlier state are hidden.
-  for (const char* name : {"downloadBtn", "downloadedBtn", "progress0", "lostnote"}) {
-    const bool show = shows(name);
-    CControlUI* part = show ? LessonStatePart(row, name) : row->FindSubControl(name);
-    if (part) part->SetVisible(show);
-  }
-  if (!unfinished) return;
-  if (const std::optional<int> percent = downloads.DownloadPercent(courseid, chapterid, classid)) {
-    if (auto* progress = dynamic_cast<CProgressUI*>(LessonStatePart(row, "progress0"))) progress->SetValue(*percent);
-  }
-  if (auto* check = dynamic_cast<CCheckBoxUI*>(row->FindSubControl("check0"))) check->SetCheck(true);
+  const int index = m_tree.LessonIndex(courseid);
+  if (index < 0 || !m_tree.IsLessonOf(index, chapterid, classid)) return;
+  const bool checked = m_tree.FollowDownloadState(index);
+  m_settingBoxes = true;
+  if (CListUI* list = List()) list->RefreshRow(index);
+  m_settingBoxes = false;
+  if (checked) UpdateCheckedCount();
 }
 
 void ClassPanel1::ShowLessonProgress(const std::string& courseid, int percent) {
-  CContainerUI* row = LessonRow(courseid);
+  CListUI* list = List();
+  auto* row = list ? dynamic_cast<CContainerUI*>(list->MadeRow(m_tree.LessonIndex(courseid))) : nullptr;
   auto* progress = row ? dynamic_cast<CProgressUI*>(row->FindSubControl("progress0")) : nullptr;
   if (progress && progress->IsVisible()) progress->SetValue(percent);
 }
 
 void ClassPanel1::UpdateCheckedCount() {
-  const int count = List() ? CountCheckedLessons(*List()) : 0;
-  if (CControlUI* label = m_PaintManager.FindControl("checknum")) label->SetText(CountText(count));
+  if (CControlUI* label = m_PaintManager.FindControl("checknum")) label->SetText(CountText(m_tree.CheckedLessons()));
 }
 
-void ClassPanel1::SetBoxes(int first, int end, bool check, std::initializer_list<const char*> names) {
-  CListUI* list = List();
-  if (list == nullptr) return;
+void ClassPanel1::SetChecks(int first, int end, bool check, bool chapters) {
+  m_tree.SetChecks(first, end, check, chapters);
   m_settingBoxes = true;
-  SetRowBoxes(*list, first, end, check, names);
+  if (CListUI* list = List()) {
+    for (int i = first; i < end; ++i) list->RefreshRow(i);
+  }
   m_settingBoxes = false;
   UpdateCheckedCount();
 }
 
 void ClassPanel1::Clear() {
   EndBusyMark(m_busyMark);
-  m_lessonRows.clear();
-  m_rowsById.clear();
-  if (CListUI* list = List()) list->RemoveAll();
+  m_tree.Clear();
+  if (CListUI* list = List()) list->ResetRows();
 }
 
 void ClassPanel1::Notify(TNotifyUI& msg) {
@@ -348,6 +245,10 @@ void ClassPanel1::Notify(TNotifyUI& msg) {
       const auto* option = dynamic_cast<const COptionUI*>(msg.pSender);
       const CControlUI* teacher = m_PaintManager.FindControl(kTeacherNames[i]);
       if (option && option->IsSelected() && teacher) BuildLessonTree(teacher->GetText());
+    }
+    if (name == "check0" || name == "checkchapter") {
+      const auto* box = dynamic_cast<const CCheckBoxUI*>(msg.pSender);
+      if (box) m_tree.SetChecked(RowOf(box), box->GetCheck());
     }
     if (!m_settingBoxes) UpdateCheckedCount();
     return;
@@ -362,21 +263,19 @@ void ClassPanel1::Notify(TNotifyUI& msg) {
   } else if (name == "back2kecheng") {
     ::SendMessage(MainWindow(), WM_SHOW_CLASS_LIST);
   } else if (name == "goBtn") {
-    if (const std::optional<Json::Value> record = LessonRecordOf(msg.pSender->GetParent())) {
+    if (const std::optional<Json::Value> record = m_tree.RecordOf(RowOf(msg.pSender))) {
       ::SendMessage(MainWindow(), WM_PLAY_LESSON, reinterpret_cast<WPARAM>(&*record));
     }
   } else if (name == "checkchapter") {
     // The click comes before the box toggles: its lessons take the state it
     // is about to take. They are the lesson rows up to the next chapter.
     const auto* box = dynamic_cast<const CCheckBoxUI*>(msg.pSender);
-    CListUI* list = List();
-    if (box == nullptr || list == nullptr) return;
-    const int chapter = list->GetItemIndex(msg.pSender->GetParent());
-    if (chapter < 0) return;
-    SetBoxes(chapter + 1, ChapterLessonsEnd(*list, chapter), !box->GetCheck(), {"check0"});
+    const int chapter = RowOf(msg.pSender);
+    if (box == nullptr || chapter < 0) return;
+    SetChecks(chapter + 1, m_tree.ChapterEnd(chapter), !box->GetCheck(), false);
   } else if (name == "quanxuan") {
     const auto* box = dynamic_cast<const CCheckBoxUI*>(msg.pSender);
-    if (box && List()) SetBoxes(0, List()->GetCount(), !box->GetCheck(), {"check0", "checkchapter"});
+    if (box) SetChecks(0, m_tree.RowCount(), !box->GetCheck(), true);
   } else if (name == "downloadBtn" || name == "quedingxiazai" || name == "quxiaoxiazai") {
     RequestDownloads(msg);
   }
@@ -388,15 +287,12 @@ void ClassPanel1::RequestDownloads(const TNotifyUI& msg) {
   const std::string& name = msg.pSender->GetName();
   const auto owner = reinterpret_cast<LPARAM>(GetHWND());
   if (name == "downloadBtn") {
-    if (const std::optional<Json::Value> record = LessonRecordOf(msg.pSender->GetParent())) {
+    if (const std::optional<Json::Value> record = m_tree.RecordOf(RowOf(msg.pSender))) {
       ::SendMessage(MainWindow(), WM_DOWNLOAD_LESSON, reinterpret_cast<WPARAM>(&*record), owner);
     }
     return;
   }
-  CListUI* list = List();
-  if (list == nullptr) return;
-  const Json::Value records =
-      CollectCheckedLessons(*list, [this](const CControlUI& row) { return LessonRecordOf(&row); });
+  const Json::Value records = m_tree.CheckedRecords();
   const UINT request = name == "quedingxiazai" ? WM_DOWNLOAD_CHECKED : WM_PAUSE_DOWNLOADS;
   ::SendMessage(MainWindow(), request, reinterpret_cast<WPARAM>(&records), owner);
 }

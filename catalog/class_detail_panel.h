@@ -3,17 +3,15 @@
 // header (name, lesson count, cover picture, exercise page), up to three
 // teachers and the lesson tree of the chosen teacher: chapter rows, each
 // followed by its lesson rows with check boxes, download state and play
-// button. UI thread only.
+// button. The tree and its check states live in a LessonTree; the list makes
+// row controls only for the rows in view. UI thread only.
 
-#include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include <json/value.h>
 
+#include "catalog/lesson_tree.h"
 #include "window/child_panel.h"
 
 class CButtonUI;
@@ -39,18 +37,20 @@ class ClassPanel1 : public ChildPanel {
   // named `teacherName` (the edition's default teacher when empty), then
   // shows the number of checked lessons.
   void BuildLessonTree(const std::string& teacherName);
-  // Shows the download state of the lesson in its row, if it has one.
+  // The download state of the lesson changed: an unfinished one is checked,
+  // and its row shows the state if the list made it (else it will when it
+  // scrolls into view).
   void RefreshLessonRow(const std::string& courseid, const std::string& chapterid, const std::string& classid);
-  // Moves the lesson's progress bar, if it has a row whose bar is shown.
+  // Moves the lesson's progress bar, if its row is made and the bar shown.
   void ShowLessonProgress(const std::string& courseid, int percent);
   // Shows the number of checked lessons in "checknum".
   void UpdateCheckedCount();
   // Empties the lesson tree and its index and ends the busy mark (logout).
   void Clear();
 
-  // The lesson row of the lesson `courseid` (of the last one where the tree
-  // lists a lesson twice), or null.
-  CContainerUI* LessonRow(const std::string& courseid) const;
+  // The tree's row of the lesson `courseid` (of the last one where the tree
+  // lists a lesson twice), or -1.
+  int LessonRowIndex(const std::string& courseid) const { return m_tree.LessonIndex(courseid); }
   void Notify(TNotifyUI& msg) override;
 
  protected:
@@ -60,14 +60,8 @@ class ClassPanel1 : public ChildPanel {
  private:
   void ShowEditionHeader(const Json::Value& edition);
   void ShowTeachers(const Json::Value& edition);
-  // BuildLessonTree without counting the checked lessons.
-  void FillLessonTree(const std::string& teacherName);
-  // Shows the download state of the lesson in `row`.
-  void ShowLessonState(CContainerUI* row, const std::string& courseid, const std::string& chapterid,
-                       const std::string& classid);
-  // The record of the lesson of a lesson row of the tree (with the download
-  // flag), made from currentClassDoc; nullopt for any other row.
-  std::optional<Json::Value> LessonRecordOf(const CControlUI* row) const;
+  // The tree's row that a control of a made row belongs to, or -1.
+  int RowOf(const CControlUI* control);
   void HighlightTab(CButtonUI* tab);
   // The opening of `classId` failed: its message and "重试" over the page,
   // which asks to be shown.
@@ -78,9 +72,9 @@ class ClassPanel1 : public ChildPanel {
   // The download buttons: one lesson, the checked ones, or pausing the
   // checked ones, handed to the main window.
   void RequestDownloads(const TNotifyUI& msg);
-  // Checks or unchecks the boxes named in `names` of the rows [first, end)
-  // of the tree, then counts once.
-  void SetBoxes(int first, int end, bool check, std::initializer_list<const char*> names);
+  // Checks or unchecks the lessons of the rows [first, end) of the tree, and
+  // the chapters too when `chapters`, shows the made rows anew, then counts.
+  void SetChecks(int first, int end, bool check, bool chapters);
   CListUI* List();
   HWND MainWindow() const;
 
@@ -89,21 +83,10 @@ class ClassPanel1 : public ChildPanel {
   std::string m_coverUrl;
   std::string m_coverPath;
   int m_editionIndex = 0;
-  // A lesson row and where its lesson stands in the edition the tree shows:
-  // the indexes of its teacher, chapter and lesson in their arrays. A row
-  // keeps only its entry's index, as its tag: the record, of half a
-  // kilobyte, is made when the row is played or downloaded.
-  struct LessonRowPlace {
-    CContainerUI* row;  // owned by the page's list
-    Json::ArrayIndex teacher, chapter, lesson;
-  };
-  std::vector<LessonRowPlace> m_lessonRows;
-  int m_treeEdition = 0;  // the edition of m_lessonRows
-  // (lesson id, index in m_lessonRows), by id; rows of one id in tree order.
-  std::vector<std::pair<int, std::size_t>> m_rowsById;
+  LessonTree m_tree;
   std::uint64_t m_opening = 0;          // the latest OpenClass
   HWND m_busyMark = nullptr;            // the latest opening's, kept until it went
   std::uint64_t m_coverGeneration = 0;  // the latest edition shown
   bool m_showingEdition = false;        // teacher changes made by ShowEdition itself
-  bool m_settingBoxes = false;          // counted once the boxes are set
+  bool m_settingBoxes = false;          // boxes set by the page itself, counted once
 };

@@ -34,35 +34,27 @@ CContainerUI* MakeClassRow() {
 }
 
 CContainerUI* MakeChapterRow() {
-  CContainerUI* row = NewRow(kHeaderBackground, 40);
+  CContainerUI* row = NewRow(kHeaderBackground, kTreeRowHeight);
   AddCheckBox(row, "checkchapter");
   AddLabel(row, "label0", 0xFFDDDDDD, {20, 0, 0, 0});
   return row;
 }
 
 CContainerUI* MakeLessonRow() {
-  CContainerUI* row = NewRow(kItemBackground, 40);
+  CContainerUI* row = NewRow(kItemBackground, kTreeRowHeight);
   AddCheckBox(row, "check0");
   AddLabel(row, "label0", 0xFFAAAAAA, {20, 0, 0, 0})->SetAttribute("font", "2");
   AddFloatingButton(
       row, {"goBtn", "img/buttons/icon16_play_01.png", "img/buttons/icon16_play_02.png", "16", "16", "848,12,0,0"});
+  // Every part of the download state, hidden: the page shows those its lesson's state needs.
+  CControlUI* parts[] = {
+      AddFloatingButton(row, {"downloadBtn", "img/buttons/f_download_01.png", "img/buttons/f_download_02.png", "70",
+                              "30", "700,5,0,0"}),
+      AddFloatingButton(
+          row, {"downloadedBtn", "img/buttons/c_complete.png", "img/buttons/c_complete.png", "79", "30", "695,5,0,0"}),
+      AddDownloadProgress(row, "680,18,0,0"),
+      AddLostFileNote(row),
+  };
+  for (CControlUI* part : parts) part->SetVisible(false);
   return row;
-}
-
-CControlUI* LessonStatePart(CContainerUI* row, const std::string& name) {
-  if (CControlUI* part = row->FindSubControl(name)) return part;
-  CControlUI* part = nullptr;
-  if (name == "downloadBtn") {
-    part = AddFloatingButton(row, {"downloadBtn", "img/buttons/f_download_01.png", "img/buttons/f_download_02.png",
-                                   "70", "30", "700,5,0,0"});
-  } else if (name == "downloadedBtn") {
-    part = AddFloatingButton(
-        row, {"downloadedBtn", "img/buttons/c_complete.png", "img/buttons/c_complete.png", "79", "30", "695,5,0,0"});
-  } else if (name == "progress0") {
-    part = AddDownloadProgress(row, "680,18,0,0");
-  } else if (name == "lostnote") {
-    part = AddLostFileNote(row);
-  }
-  if (part) part->SetVisible(false);
-  return part;
 }

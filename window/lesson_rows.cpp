@@ -45,17 +45,12 @@ void SetRowBoxes(CListUI& list, int first, int end, bool check, std::initializer
   }
 }
 
-Json::Value CollectCheckedLessons(CListUI& list,
-                                  const std::function<std::optional<Json::Value>(const CControlUI& row)>& recordOf) {
+Json::Value CollectCheckedLessons(CListUI& list) {
   Json::Value records(Json::arrayValue);
   for (int i = 0; i < list.GetCount(); ++i) {
     const CControlUI* row = list.GetItemAt(i);
     if (!IsRowChecked(row, "check0")) continue;
-    if (std::optional<Json::Value> record = recordOf(*row)) records.append(std::move(*record));
+    if (std::optional<Json::Value> record = ParseLessonRecord(row->GetUserData())) records.append(std::move(*record));
   }
   return records;
-}
-
-Json::Value CollectCheckedLessons(CListUI& list) {
-  return CollectCheckedLessons(list, [](const CControlUI& row) { return ParseLessonRecord(row.GetUserData()); });
 }

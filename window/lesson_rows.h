@@ -4,12 +4,10 @@
 // chapter row has a "checkchapter" box and is followed by its lessons;
 // other rows (class headers, the empty row) have neither box. The download
 // page's lesson rows keep their lesson record (store/lesson_record.h) as
-// text in their user data; the class page makes a row's record when it is
-// asked for. UI thread only.
+// text in their user data. (The class page keeps its tree and check states
+// apart from its rows, catalog/lesson_tree.h.) UI thread only.
 
-#include <functional>
 #include <initializer_list>
-#include <optional>
 
 #include <json/value.h>
 
@@ -28,10 +26,7 @@ int CountCheckedLessons(CListUI& list);
 int ChapterLessonsEnd(CListUI& list, int chapter);
 // Checks or unchecks the boxes named in `names` of the rows [first, end).
 void SetRowBoxes(CListUI& list, int first, int end, bool check, std::initializer_list<const char*> names);
-// The records of the checked lesson rows, in list order, as a JSON array;
-// `recordOf` gives a row's record, and a row it gives none for is left out.
-Json::Value CollectCheckedLessons(CListUI& list,
-                                  const std::function<std::optional<Json::Value>(const CControlUI& row)>& recordOf);
-// The same for rows that keep their record as text in their user data; a
-// row whose user data is no lesson record is left out.
+// The records of the checked lesson rows, in list order, as a JSON array,
+// from the record text in their user data; a row whose user data is no
+// lesson record is left out.
 Json::Value CollectCheckedLessons(CListUI& list);

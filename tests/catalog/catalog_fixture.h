@@ -75,9 +75,17 @@ class PageTest : public ::testing::Test {
 
   static CControlUI* Control(const char* name) { return page_->PaintManager().FindControl(name); }
   static CListUI* List() { return dynamic_cast<CListUI*>(Control("wholelist")); }
-  // The named control of a list row.
+  // The number of rows of the list, made or not.
+  static int Rows() {
+    const ListRowSource* source = List()->GetRowSource();
+    return source ? source->RowCount() : List()->GetCount();
+  }
+  // The named control of a list row; a list that makes its rows scrolls it
+  // into view first, as a student would.
   static CControlUI* InRow(int row, const char* name) {
-    auto* container = dynamic_cast<CContainerUI*>(List()->GetItemAt(row));
+    page_->PaintManager().UpdateLayout();
+    CControlUI* control = List()->GetRowSource() ? List()->ScrollRowIntoView(row) : List()->GetItemAt(row);
+    auto* container = dynamic_cast<CContainerUI*>(control);
     return container ? container->FindSubControl(name) : nullptr;
   }
 

@@ -60,7 +60,7 @@ class ClassDetailTest : public PageTest<ClassPanel1> {
   // The labels of the tree's rows, chapters in brackets.
   static std::string Tree() {
     std::string text;
-    for (int i = 0; i < List()->GetCount(); ++i) {
+    for (int i = 0; i < Rows(); ++i) {
       const bool chapter = InRow(i, "check0") == nullptr;
       const std::string label = InRow(i, "label0")->GetText();
       text += chapter ? "[" + label + "]" : label;
@@ -70,7 +70,40 @@ class ClassDetailTest : public PageTest<ClassPanel1> {
   static std::string Count() { return Control("checknum")->GetText(); }
   static bool Visible(const char* name) { return Control(name)->IsVisible(); }
   static bool Checked(int row, const char* box) { return dynamic_cast<CCheckBoxUI*>(InRow(row, box))->GetCheck(); }
+  // The parts of a lesson row's download state that it shows.
+  static std::string Shown(int row) {
+    std::string names;
+    for (const char* name : {"downloadBtn", "downloadedBtn", "progress0", "lostnote"}) {
+      if (const CControlUI* part = InRow(row, name); part && part->IsVisible()) names += name;
+    }
+    return names;
+  }
 };
+
+// One edition of 30 chapters of 20 lessons, far more rows than the list
+// shows: lesson k (0 to 599) has the id 1000 + k, the title "讲k" and the
+// row 21 * (k / 20) + 1 + k % 20; chapter c (from 0) has the id c + 1 and
+// the row 21 * c.
+Json::Value LongClass() {
+  Json::Value teacher = ParseJson(R"({"teacherName":"梅","teacherId":1,"chapterList":[]})");
+  for (int c = 0; c < 30; ++c) {
+    Json::Value chapter;
+    chapter["id"] = c + 1;
+    chapter["chapterName"] = "第" + std::to_string(c + 1) + "章";
+    chapter["detailList"] = Json::Value(Json::arrayValue);
+    for (int l = 0; l < 20; ++l) {
+      Json::Value lesson;
+      lesson["dCourseId"] = 1000 + c * 20 + l;
+      lesson["subject"] = "讲" + std::to_string(c * 20 + l);
+      chapter["detailList"].append(lesson);
+    }
+    teacher["chapterList"].append(chapter);
+  }
+  Json::Value answer =
+      ParseJson(R"({"s":10006,"list":[{"myClassId":41,"myClassName":"长","teacher":"梅","downtf":1}]})");
+  answer["list"][0]["teacherDetail"].append(teacher);
+  return answer;
+}
 
 TEST_F(ClassDetailTest, AnEditionShowsItsTabsHeaderTeachersAndTheFirstTeachersTree) {
   page_->ShowEdition(0);
@@ -94,7 +127,7 @@ TEST_F(ClassDetailTest, AnEditionShowsItsTabsHeaderTeachersAndTheFirstTeachersTr
     int row;  // -1: none
   } rows[] = {{"101", 1}, {"102", 2}, {"103", 3}, {"0103", -1}, {"103 ", -1}, {"bad", -1}, {"", -1}, {"201", -1}};
   for (const auto& c : rows) {
-    EXPECT_EQ(page_->LessonRow(c.courseid), c.row < 0 ? nullptr : List()->GetItemAt(c.row)) << c.courseid;
+    EXPECT_EQ(page_->LessonRowIndex(c.courseid), c.row) << c.courseid;
   }
 }
 
@@ -116,7 +149,7 @@ TEST_F(ClassDetailTest, TeachersAndTabsRebuildTheTree) {
   // An edition without teachers leaves nothing of the previous one.
   ClickControl(*page_, "list2");
   EXPECT_EQ(Tree(), "");
-  EXPECT_EQ(page_->LessonRow("301"), nullptr);
+  EXPECT_EQ(page_->LessonRowIndex("301"), -1);
   EXPECT_FALSE(Visible("laoshioption0"));
 }
 
@@ -150,13 +183,7 @@ TEST_F(ClassDetailTest, RowsShowTheirLessonsDownloadState) {
   const Json::Value finished = ParseJson(R"({"classid":41,"chapterid":1,"courseid":102,"saveas":"/data/7/102"})");
   downloads.AddDownloaded(finished);
   page_->ShowEdition(0);
-  const auto shown = [](int row) {
-    std::string names;
-    for (const char* name : {"downloadBtn", "downloadedBtn", "progress0", "lostnote"}) {
-      if (const CControlUI* part = InRow(row, name); part && part->IsVisible()) names += name;
-    }
-    return names;
-  };
+  const auto shown = Shown;
   EXPECT_EQ(shown(1), "progress0");
   EXPECT_EQ(dynamic_cast<CProgressUI*>(InRow(1, "progress0"))->GetValue(), 30);
   EXPECT_TRUE(Checked(1, "check0"));  // an unfinished download stays checked
@@ -170,7 +197,7 @@ TEST_F(ClassDetailTest, RowsShowTheirLessonsDownloadState) {
   page_->RefreshLessonRow("103", "1", "41");
   page_->PaintManager().UpdateLayout();
   EXPECT_EQ(shown(3), "progress0");
-  const RECT row = List()->GetItemAt(3)->GetPos();
+  const RECT row = List()->MadeRow(3)->GetPos();
   const RECT bar = InRow(3, "progress0")->GetPos();
   EXPECT_EQ(bar.left - row.left, 680);
   EXPECT_EQ(bar.top - row.top, 18);
@@ -184,6 +211,74 @@ TEST_F(ClassDetailTest, RowsShowTheirLessonsDownloadState) {
   downloads.ApplyFileFindings("", {{finished, true}});
   page_->RefreshLessonRow("102", "1", "41");
   EXPECT_EQ(shown(2), "downloadedBtn");
+}
+
+TEST_F(ClassDetailTest, ALongTreeMakesOnlyTheRowsInViewAndKeepsItsChecksAcrossScrolling) {
+  AppSession::Instance().currentClassDoc = LongClass();
+  page_->ShowEdition(0);
+  page_->PaintManager().UpdateLayout();
+  EXPECT_EQ(Rows(), 630);
+  EXPECT_LT(List()->GetCount(), 40);
+  EXPECT_EQ(List()->MadeRow(629), nullptr);
+
+  ClickOn(*page_, InRow(1, "check0"));
+  ClickOn(*page_, InRow(629, "check0"));  // scrolled to the end, past row 1
+  EXPECT_EQ(InRow(629, "label0")->GetText(), "讲599");
+  EXPECT_EQ(List()->MadeRow(1), nullptr);
+  ClickOn(*page_, InRow(609, "checkchapter"));  // the last chapter's 20 lessons, one of them checked already
+  EXPECT_EQ(Count(), "已选择21个课程");
+  EXPECT_TRUE(Checked(1, "check0"));  // back at the top, in reused row controls
+  EXPECT_FALSE(Checked(2, "check0"));
+  EXPECT_FALSE(Checked(0, "checkchapter"));
+  EXPECT_TRUE(Checked(610, "check0") && Checked(609, "checkchapter"));
+  EXPECT_LT(List()->GetCount(), 40);
+
+  // Check-all counts and checks every lesson and chapter, made or not.
+  ClickControl(*page_, "quanxuan");
+  EXPECT_EQ(Count(), "已选择600个课程");
+  EXPECT_TRUE(Checked(315, "checkchapter") && Checked(400, "check0"));
+  ClickControl(*page_, "quanxuan");
+  EXPECT_EQ(Count(), "已选择0个课程");
+  EXPECT_FALSE(Checked(629, "check0"));
+
+  // Checked lessons far apart hand over their records in tree order.
+  ClickOn(*page_, InRow(629, "check0"));
+  ClickOn(*page_, InRow(2, "check0"));
+  ClickControl(*page_, "quedingxiazai");
+  ASSERT_EQ(main_->downloadRequests.size(), 1u);
+  const Json::Value& records = main_->downloadRequests[0].second;
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0]["courseid"], "1001");
+  EXPECT_EQ(records[1]["courseid"], "1599");
+}
+
+TEST_F(ClassDetailTest, AStateChangeOfALessonOutOfViewShowsWhenItScrollsIn) {
+  AppSession& session = AppSession::Instance();
+  session.currentClassDoc = LongClass();
+  session.downloads.SetFolder("");
+  page_->ShowEdition(0);
+  page_->PaintManager().UpdateLayout();
+  // Lesson 490 (chapter id 25, row 515) starts downloading while the top of the tree shows.
+  session.downloads.AddDownloading(
+      ParseJson(R"({"classid":41,"chapterid":25,"courseid":1490,"currentsize":"40","totalsize":"100"})"));
+  page_->RefreshLessonRow("1490", "25", "41");
+  page_->ShowLessonProgress("1490", 40);
+  EXPECT_EQ(List()->MadeRow(515), nullptr);
+  EXPECT_EQ(Count(), "已选择1个课程");  // an unfinished download is checked
+  // The same lesson id named with another class is not this tree's lesson.
+  session.downloads.AddDownloading(
+      ParseJson(R"({"classid":42,"chapterid":1,"courseid":1003,"currentsize":"0","totalsize":"100"})"));
+  page_->RefreshLessonRow("1003", "1", "42");
+  EXPECT_EQ(Count(), "已选择1个课程");
+
+  EXPECT_EQ(Shown(515), "progress0");
+  EXPECT_EQ(dynamic_cast<CProgressUI*>(InRow(515, "progress0"))->GetValue(), 40);
+  EXPECT_TRUE(Checked(515, "check0"));
+  // Back at the top, the row controls that showed it show their own lessons.
+  for (int row = 1; row <= 8; ++row) {
+    EXPECT_EQ(Shown(row), "downloadBtn") << row;
+    EXPECT_FALSE(Checked(row, "check0")) << row;
+  }
 }
 
 TEST_F(ClassDetailTest, PlayAndDownloadButtonsHandOverTheRecordOfTheirRowsLesson) {

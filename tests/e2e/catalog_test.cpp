@@ -27,13 +27,23 @@ void Walk(const Json::Value& control, const std::function<void(const Json::Value
   for (const Json::Value& child : control["children"]) Walk(child, visit);
 }
 
-// The rows of a page's "wholelist", as the "tree" request gives them.
-Json::Value Rows(Player& player, const std::string& page) {
-  Json::Value rows;
+// A page's "wholelist", as the "tree" request gives it.
+Json::Value WholeList(Player& player, const std::string& page) {
+  Json::Value list;
   Walk(player.Ask("tree " + page)["tree"], [&](const Json::Value& control) {
-    if (control["name"] == kWholeList) rows = control["children"];
+    if (control["name"] == kWholeList) list = control;
   });
-  return rows;
+  return list;
+}
+
+// The rows of a page's "wholelist". The class page's list makes only the
+// rows in view and a few beyond, which are all of the small trees here.
+Json::Value Rows(Player& player, const std::string& page) {
+  const Json::Value list = WholeList(player, page);
+  if (list.isMember("rows")) {
+    EXPECT_EQ(list["rows"].asUInt(), list["children"].size()) << "rows not made";
+  }
+  return list["children"];
 }
 
 // The text of a row's control.
@@ -234,13 +244,27 @@ TEST(EndToEnd, AClassOfThreeThousandLessonsOpens) {
   // A slow answer shows the page with its busy mark first.
   ASSERT_TRUE(WaitUntil([&] { return ClassPageShown(player); }));
   EXPECT_EQ(player.Control("class1", "keshi")["text"], "3000");
-  const Json::Value rows = Rows(player, "class1");
-  int chapters = 0, lessons = 0;
-  for (const Json::Value& row : rows) (Has(row, "check0") ? lessons : chapters) += 1;
-  EXPECT_EQ(chapters, 100);
-  EXPECT_EQ(lessons, 3000);
+  // The list makes a few dozen rows of its 3,100; a row is reached by its
+  // place in the whole tree, which scrolls it into view.
+  const Json::Value list = WholeList(player, "class1");
+  EXPECT_EQ(list["rows"], 3100);
+  EXPECT_LT(list["children"].size(), 50u);
+  for (const auto& [name, present] : {std::pair{"check0#2999", true},
+                                      {"check0#3000", false},
+                                      {"checkchapter#99", true},
+                                      {"checkchapter#100", false}}) {
+    EXPECT_EQ(player.Control("class1", name).isMember("error"), !present) << name;
+  }
+  player.Click("class1", "check0#1500");
+  EXPECT_EQ(player.Control("class1", "checknum")["text"], "已选择1个课程");
+  EXPECT_TRUE(player.Control("class1", "check0#1500")["selected"].asBool());
+  EXPECT_FALSE(player.Control("class1", "check0#1499")["selected"].asBool());
+  player.Click("class1", "check0#1500");
   player.Click("class1", "quanxuan");
   EXPECT_EQ(player.Control("class1", "checknum")["text"], "已选择3000个课程");
+  for (const char* name : {"check0#2999", "checkchapter#50", "check0#0"}) {
+    EXPECT_TRUE(player.Control("class1", name)["selected"].asBool()) << name;
+  }
 }
 
 }  // namespace

@@ -95,16 +95,19 @@ void CheckClassPage(Json::Value detail) {
   for (int edition = 0; edition < 3; ++edition) {
     g_classPage->ShowEdition(edition);
     CListUI* list = WholeList(*g_classPage);
+    const ListRowSource* tree = list->GetRowSource();
+    FUZZ_CHECK(tree != nullptr);
     int lessonRows = 0;
-    for (int i = 0; i < list->GetCount(); ++i) lessonRows += IsLessonRow(list->GetItemAt(i));
-    SetRowBoxes(*list, 0, list->GetCount(), true, {"check0"});
+    for (int i = 0; i < tree->RowCount(); ++i) lessonRows += tree->RowKind(i) == LessonTree::kLessonRow;
+    CPaintManagerUI& manager = g_classPage->PaintManager();
+    manager.SendNotify(manager.FindControl("quanxuan"), DUI_MSGTYPE_CLICK);  // checks every lesson
     g_main->checkedLessons = Json::Value();
-    g_classPage->PaintManager().SendNotify(g_classPage->PaintManager().FindControl("quedingxiazai"), DUI_MSGTYPE_CLICK);
+    manager.SendNotify(manager.FindControl("quedingxiazai"), DUI_MSGTYPE_CLICK);
     FUZZ_CHECK(g_main->checkedLessons.size() == static_cast<Json::ArrayIndex>(lessonRows));
     for (const Json::Value& record : g_main->checkedLessons) {
       FUZZ_CHECK(ParseLessonRecord(LessonRecordText(record)));
-      CContainerUI* row = g_classPage->LessonRow(record["courseid"].asString());
-      FUZZ_CHECK(row != nullptr && IsLessonRow(row) && list->GetItemIndex(row) >= 0);
+      const int row = g_classPage->LessonRowIndex(record["courseid"].asString());
+      FUZZ_CHECK(row >= 0 && IsLessonRow(list->ScrollRowIntoView(row)));
     }
   }
 }

@@ -10,6 +10,6 @@ inline CControlUI* LessonRowWith(const std::string& title, const std::string& us
   CContainerUI* row = MakeLessonRow();
   row->FindSubControl("label0")->SetText(title);
   row->SetUserData(userData);
-  for (const char* state : {"downloadBtn", "downloadedBtn", "progress0"}) LessonStatePart(row, state)->SetVisible(true);
+  for (const char* state : {"downloadBtn", "downloadedBtn", "progress0"}) row->FindSubControl(state)->SetVisible(true);
   return row;
 }

@@ -288,6 +288,67 @@ TEST_F(AutomationTest, RepeatedNamesAreAddressedByTheirPlaceInTheTree) {
   EXPECT_EQ(answers[4]["text"], "欢迎 Welcome");
 }
 
+// 1,000 rows, every tenth a heading ("head") and the others a cell with a
+// box ("cell", "box"), each showing its index; the boxes' states live here.
+class NumberedRows : public ListRowSource {
+ public:
+  std::vector<bool> checked = std::vector<bool>(1000);
+
+  int RowCount() const override { return 1000; }
+  int RowKind(int index) const override { return index % 10 == 0 ? 0 : 1; }
+  CControlUI* MakeRow(int kind) override {
+    auto* row = new CHorizontalLayoutUI;
+    auto* label = new CLabelUI;
+    label->SetName(kind == 0 ? "head" : "cell");
+    row->Add(label);
+    if (kind == 1) {
+      auto* box = new CCheckBoxUI;
+      box->SetName("box");
+      box->SetFixedWidth(20);
+      row->Add(box);
+    }
+    return row;
+  }
+  void ShowRow(CControlUI* row, int index) override {
+    auto* container = dynamic_cast<CContainerUI*>(row);
+    container->GetItemAt(0)->SetText(std::to_string(index));
+    if (auto* box = dynamic_cast<CCheckBoxUI*>(container->FindSubControl("box"))) box->SetCheck(checked[index]);
+  }
+};
+
+TEST_F(AutomationTest, RowsOfAListThatMakesThemAreReachedByTheirPlaceInTheWholeList) {
+  auto* root = dynamic_cast<CContainerUI*>(window_.PaintManager().GetRoot());
+  ASSERT_NE(root, nullptr);
+  NumberedRows rows;
+  auto* list = new CListUI;
+  list->SetName("numbers");
+  list->SetFixedHeight(100);
+  root->Add(list);
+  list->SetRowSource(&rows, 20);
+  const std::vector<QJsonObject> answers =
+      Ask({"get sampledlg cell#800", "get sampledlg head#99", "get sampledlg head#100", "click sampledlg box#850",
+           "get sampledlg box#850", "get sampledlg box#0", "get sampledlg cell", "tree sampledlg"});
+  EXPECT_EQ(answers[0]["text"], "889");  // 9 cells in each ten rows
+  EXPECT_EQ(answers[1]["text"], "990");
+  EXPECT_TRUE(answers[2].contains("error"));
+  EXPECT_EQ(answers[3], ok);
+  EXPECT_EQ(answers[4]["selected"], true);
+  EXPECT_EQ(answers[5]["selected"], false);  // scrolled back to the top
+  EXPECT_EQ(answers[6]["text"], "1");
+  QJsonObject shown;
+  std::function<void(const QJsonObject&)> find = [&](const QJsonObject& control) {
+    if (control["name"] == "numbers") shown = control;
+    for (const QJsonValue& child : control["children"].toArray()) find(child.toObject());
+  };
+  find(answers[7]["tree"].toObject());
+  EXPECT_EQ(shown["rows"], 1000);
+  const QJsonArray made = shown["children"].toArray();
+  ASSERT_FALSE(made.isEmpty());
+  EXPECT_LT(made.size(), 20);
+  EXPECT_EQ(made[0].toObject()["row"], 0);
+  EXPECT_EQ(made[1].toObject()["children"].toArray()[0].toObject()["text"], "1");
+}
+
 TEST_F(AutomationTest, PasswordEditsReportOneStarPerCharacter) {
   RecordingWindow login("logindlg", "password.xml");
   ASSERT_TRUE(login.Create(nullptr, "login", WS_OVERLAPPEDWINDOW, 0) != nullptr);

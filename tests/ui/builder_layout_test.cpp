@@ -283,6 +283,60 @@ TEST(RowsInCodeTest, RowsLayOutAndAreFoundByRowLocalNames) {
   UiRuntime::ProcessPendingMessages();  // removed rows are destroyed here
 }
 
+// 200 rows: a multiple of 7 is a heading ("head"), the others items
+// ("item"); each row's label says its index. Counts the row controls made.
+struct CountedRows : ListRowSource {
+  int made = 0;
+  int RowCount() const override { return 200; }
+  int RowKind(int index) const override { return index % 7 == 0 ? 0 : 1; }
+  CControlUI* MakeRow(int kind) override {
+    ++made;
+    auto* row = new CHorizontalLayoutUI;
+    auto* label = new CLabelUI;
+    label->SetName(kind == 0 ? "head" : "item");
+    row->Add(label);
+    return row;
+  }
+  void ShowRow(CControlUI* row, int index) override {
+    dynamic_cast<CContainerUI*>(row)->GetItemAt(0)->SetText(std::to_string(index));
+  }
+};
+
+TEST(RowsInCodeTest, AListMakesOnlyTheRowsInViewAndReusesThemByKindAsItScrolls) {
+  CPaintManagerUI pm;
+  auto* list = new CListUI;
+  pm.AttachDialog(list);
+  CountedRows rows;
+  list->SetChildPadding(5);
+  list->SetRowSource(&rows, 20);
+  list->SetPos({0, 0, 300, 100});
+  EXPECT_EQ(list->GetScrollRange(), 200 * 25 - 5 - 100);
+  EXPECT_EQ(list->MadeRow(1)->GetPos(), (RECT{0, 25, 292, 45}));  // the scroll bar takes 8 pixels
+  EXPECT_EQ(list->MadeRow(150), nullptr);
+  EXPECT_LT(rows.made, 20);
+
+  // Scrolled far and back, row by row: the row controls of the start are reused.
+  for (int pos = 0; pos <= 150 * 25; pos += 25) list->SetScrollPos(pos);
+  CControlUI* row = list->MadeRow(150);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(row->GetPos().top, 0);
+  EXPECT_EQ(list->RowIndexOf(row), 150);
+  EXPECT_EQ(list->MadeRow(1), nullptr);
+  list->SetScrollPos(0);
+  EXPECT_LT(rows.made, 20);                  // not one per row scrolled past
+  for (int index = 0; index < 4; ++index) {  // the rows in view
+    auto* shown = dynamic_cast<CContainerUI*>(list->MadeRow(index));
+    ASSERT_NE(shown, nullptr) << index;
+    EXPECT_EQ(shown->GetItemAt(0)->GetName(), index % 7 == 0 ? "head" : "item") << index;
+    EXPECT_EQ(shown->GetItemAt(0)->GetText(), std::to_string(index));
+  }
+  CControlUI* last = list->ScrollRowIntoView(199);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last, list->MadeRow(199));
+  EXPECT_EQ(last->GetPos().bottom, 100);
+  EXPECT_EQ(list->ScrollRowIntoView(200), nullptr);
+}
+
 TEST(RowsInCodeTest, RowWithoutWindowIsDestroyedAtOnceWhenRemoved) {
   CHorizontalLayoutUI row;
   struct Probe : CControlUI {

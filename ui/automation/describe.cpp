@@ -7,6 +7,7 @@
 #include "ui/skin/button.h"
 #include "ui/skin/container.h"
 #include "ui/skin/edit.h"
+#include "ui/skin/list.h"
 #include "ui/skin/progress.h"
 
 namespace {
@@ -70,6 +71,16 @@ QJsonObject DescribeTree(const CControlUI& control) {
   if (const auto* container = dynamic_cast<const CContainerUI*>(&control)) {
     for (int i = 0; i < container->GetCount(); ++i) {
       children.append(DescribeTree(*container->GetItemAt(i)));
+    }
+  }
+  // A list that makes its rows has children only for the rows it made: it
+  // tells how many rows it has and which row each child shows.
+  if (const auto* list = dynamic_cast<const CListUI*>(&control); list != nullptr && list->GetRowSource()) {
+    object["rows"] = list->GetRowSource()->RowCount();
+    for (int i = 0; i < children.size(); ++i) {
+      QJsonObject child = children[i].toObject();
+      child["row"] = list->RowIndexOf(list->GetItemAt(i));
+      children[i] = child;
     }
   }
   object["children"] = children;

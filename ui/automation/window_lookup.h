@@ -18,5 +18,7 @@ CControlUI* LaidOutRoot(HWND window, const std::string& address, std::string& er
 
 // The control named `name` in the window's skin, laid out; "NAME#N" names the
 // N-th (from 0) control of that name in the order of the skin tree (rows built
-// in code share their controls' names). nullptr and `error` when there is none.
+// in code share their controls' names), "NAME" the first. The rows of a list
+// that makes its rows count as if all were made; the row of the control found
+// there is scrolled into view. nullptr and `error` when there is none.
 CControlUI* FindNamedControl(HWND window, const std::string& address, const std::string& name, std::string& error);

@@ -88,10 +88,3 @@ class CHorizontalLayoutUI : public CContainerUI {
   const char* GetClass() const override;
   void SetPos(RECT rc, bool needInvalidate = true) override;
 };
-
-// A vertical list of rows with a scroll bar.
-class CListUI : public CVerticalLayoutUI {
- public:
-  CListUI();
-  const char* GetClass() const override;
-};

@@ -7,6 +7,7 @@
 #include "ui/skin/dialog_builder.h"
 #include "ui/skin/edit.h"
 #include "ui/skin/label.h"
+#include "ui/skin/list.h"
 #include "ui/skin/notify.h"
 #include "ui/skin/paint_manager.h"
 #include "ui/skin/picture.h"

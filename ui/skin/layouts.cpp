@@ -135,7 +135,3 @@ void CHorizontalLayoutUI::SetPos(RECT rc, bool needInvalidate) {
   CControlUI::SetPos(rc, needInvalidate);
   LayOutLine(false);
 }
-
-CListUI::CListUI() { m_bVScroll = true; }
-
-const char* CListUI::GetClass() const { return "ListUI"; }
