@@ -20,6 +20,7 @@
 #include "ui/skin/picture.h"
 #include "window/busy_mark.h"
 #include "window/messages.h"
+#include "window/typed_message.h"
 
 namespace {
 
@@ -264,7 +265,7 @@ void ClassPanel1::Notify(TNotifyUI& msg) {
     ::SendMessage(MainWindow(), WM_SHOW_CLASS_LIST);
   } else if (name == "goBtn") {
     if (const std::optional<Json::Value> record = m_tree.RecordOf(RowOf(msg.pSender))) {
-      ::SendMessage(MainWindow(), WM_PLAY_LESSON, reinterpret_cast<WPARAM>(&*record));
+      SendTyped<WM_PLAY_LESSON>(MainWindow(), *record);
     }
   } else if (name == "checkchapter") {
     // The click comes before the box toggles: its lessons take the state it
@@ -285,16 +286,18 @@ void ClassPanel1::RequestDownloads(const TNotifyUI& msg) {
   // A download request running now owns the download lists.
   if (AppSession::Instance().downloadRequestBusy) return;
   const std::string& name = msg.pSender->GetName();
-  const auto owner = reinterpret_cast<LPARAM>(GetHWND());
   if (name == "downloadBtn") {
     if (const std::optional<Json::Value> record = m_tree.RecordOf(RowOf(msg.pSender))) {
-      ::SendMessage(MainWindow(), WM_DOWNLOAD_LESSON, reinterpret_cast<WPARAM>(&*record), owner);
+      SendTyped<WM_DOWNLOAD_LESSON>(MainWindow(), *record, GetHWND());
     }
     return;
   }
   const Json::Value records = m_tree.CheckedRecords();
-  const UINT request = name == "quedingxiazai" ? WM_DOWNLOAD_CHECKED : WM_PAUSE_DOWNLOADS;
-  ::SendMessage(MainWindow(), request, reinterpret_cast<WPARAM>(&records), owner);
+  if (name == "quedingxiazai") {
+    SendTyped<WM_DOWNLOAD_CHECKED>(MainWindow(), records, GetHWND());
+  } else {
+    SendTyped<WM_PAUSE_DOWNLOADS>(MainWindow(), records, GetHWND());
+  }
 }
 
 void ClassPanel1::LoadCover(const std::string& url) {

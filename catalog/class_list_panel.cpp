@@ -13,6 +13,7 @@
 #include "ui/runtime/ui_thread.h"
 #include "window/busy_mark.h"
 #include "window/messages.h"
+#include "window/typed_message.h"
 
 namespace {
 
@@ -128,5 +129,5 @@ void ClassPanel0::ShowCheckFailure(const std::string& classId) {
 }
 
 void ClassPanel0::SendOpenClass(const std::string& classId) {
-  ::SendMessage(::GetParent(GetHWND()), WM_OPEN_CLASS, reinterpret_cast<WPARAM>(classId.c_str()));
+  SendTyped<WM_OPEN_CLASS>(::GetParent(GetHWND()), classId);
 }

@@ -17,6 +17,7 @@
 #include "ui/runtime/window.h"
 #include "ui/skin/controls.h"
 #include "window/messages.h"
+#include "window/typed_message.h"
 
 // Records the catalogue's messages to the main window.
 class MainStandIn : public CWindowWnd {
@@ -40,18 +41,16 @@ class MainStandIn : public CWindowWnd {
   const char* GetWindowClassName() const override { return "mainstandin"; }
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
     switch (uMsg) {
-      case WM_OPEN_CLASS: openedClasses.emplace_back(reinterpret_cast<const char*>(wParam)); return 0;
-      case WM_PLAY_LESSON: playedLessons.push_back(*reinterpret_cast<const Json::Value*>(wParam)); return 0;
+      case WM_OPEN_CLASS: openedClasses.emplace_back(PayloadOf<WM_OPEN_CLASS>(wParam)); return 0;
+      case WM_PLAY_LESSON: playedLessons.push_back(*PayloadOf<WM_PLAY_LESSON>(wParam)); return 0;
       case WM_DOWNLOAD_LESSON: {
         Json::Value records(Json::arrayValue);
-        records.append(*reinterpret_cast<const Json::Value*>(wParam));
+        records.append(*PayloadOf<WM_DOWNLOAD_LESSON>(wParam));
         downloadRequests.emplace_back(uMsg, records);
         return 0;
       }
-      case WM_DOWNLOAD_CHECKED:
-      case WM_PAUSE_DOWNLOADS:
-        downloadRequests.emplace_back(uMsg, *reinterpret_cast<const Json::Value*>(wParam));
-        return 0;
+      case WM_DOWNLOAD_CHECKED: downloadRequests.emplace_back(uMsg, *PayloadOf<WM_DOWNLOAD_CHECKED>(wParam)); return 0;
+      case WM_PAUSE_DOWNLOADS: downloadRequests.emplace_back(uMsg, *PayloadOf<WM_PAUSE_DOWNLOADS>(wParam)); return 0;
       case WM_SHOW_CLASS_DETAIL: ++classDetailShown; return 0;
       case WM_SHOW_CLASS_LIST: ++classListAsked; return 0;
       default: return CWindowWnd::HandleMessage(uMsg, wParam, lParam);

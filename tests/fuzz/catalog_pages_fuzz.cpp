@@ -24,6 +24,7 @@
 #include "ui/skin/controls.h"
 #include "window/lesson_rows.h"
 #include "window/messages.h"
+#include "window/typed_message.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class MainStandIn : public CWindowWnd {
  protected:
   const char* GetWindowClassName() const override { return "mainstandin"; }
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override {
-    if (uMsg == WM_DOWNLOAD_CHECKED) checkedLessons = *reinterpret_cast<const Json::Value*>(wParam);
+    if (uMsg == WM_DOWNLOAD_CHECKED) checkedLessons = *PayloadOf<WM_DOWNLOAD_CHECKED>(wParam);
     return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
   }
 };
