@@ -283,11 +283,13 @@ void CMainDlg::ShowSizeButtons(bool maximised) {
 void CMainDlg::LogOut() {
   DownloadEngine& downloads = DownloadEngine::Instance();
   downloads.StopAndSaveDownloads();
-  downloads.AbandonTasks();
   if (m_classDetailPanel) m_classDetailPanel->Clear();
   if (m_downloadPanel) m_downloadPanel->Clear();
   m_playback.Hide();  // saves where the lesson was left while the user's folder is known
   ::LogOut();
+  // After the session ended: a download request still running can enter no
+  // lesson any more, so none is left queued for the next account.
+  downloads.AbandonTasks();
 }
 
 void CMainDlg::QuitProgram() {
