@@ -1,13 +1,16 @@
 // orvik-player: the online school's desktop client.
 //
 //   orvik-player [--api-host URL] [--web-host URL] [--home-page URL]
+//   orvik-player --help | --version
 //
 // The school's hosts and home page (net/service_hosts.h) default to the demo
 // service on this machine. One instance runs per user: a second start brings
 // the running one's window to the front and ends.
 #include <cstdio>
+#include <optional>
 #include <string>
 
+#include "app/command_line.h"
 #include "app/orvik_player_app.h"
 #include "core/memory_policy.h"
 #include "flow/process_exit.h"
@@ -19,6 +22,11 @@
 
 int main(int argc, char** argv) {
   BoundMallocArenas();  // before any thread
+  if (const std::optional<int> answered = AnswerInformationOptions(argc, argv, stdout)) return *answered;
+  if (!HasDisplay()) {
+    std::fputs("orvik-player: no display (DISPLAY or WAYLAND_DISPLAY is not set)\n", stderr);
+    return 1;
+  }
   std::string error;
   if (!LoadServiceHosts(argc, argv, &error)) {
     std::fprintf(stderr, "orvik-player: %s", error.c_str());

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 
+#include <curl/curl.h>
+
 #include "core/thread_role.h"
 #include "net/cookie_store.h"
 #include "net/curl_handles.h"
@@ -125,4 +127,9 @@ void HttpPostToFile(const std::string& url, const std::string& fields, const std
 void HttpDownloadToFile(const std::string& url, const std::string& targetFile, std::uint64_t maxBytes) {
   RefuseOnUiThread("HttpDownloadToFile");
   Perform({.url = url, .limit = maxBytes}, targetFile, nullptr);
+}
+
+std::string CurlVersionText() {
+  const curl_version_info_data* info = curl_version_info(CURLVERSION_NOW);
+  return info != nullptr && info->version != nullptr ? info->version : "";
 }

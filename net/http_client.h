@@ -29,6 +29,9 @@ inline constexpr std::uint64_t kMaxAnswerBytes = 16u << 20;
 // program calls it at start, before any worker thread exists.
 void InitHttpClient();
 
+// The version of libcurl the client runs with, as "8.1.2". Any thread.
+std::string CurlVersionText();
+
 // Bounds on waiting for a service: seconds to connect, and seconds without
 // one received byte after which a transfer is given up.
 struct HttpWaitLimits {

@@ -404,3 +404,8 @@ PlayerEngine::FrameSize PlayerEngine::CurrentFrameSize() const {
   std::lock_guard lock(player_->mutex);
   return player_->size;
 }
+
+std::string VlcVersionText() {
+  const char* version = libvlc_get_version();
+  return version != nullptr ? version : "";
+}

@@ -115,3 +115,6 @@ class PlayerEngine {
 // test's end: a release still running while the process exits would tear
 // libVLC down under it). Not on the UI thread's work.
 void AwaitPlayerReleases();
+
+// The version of libVLC the player runs with, as libVLC says it. Any thread.
+std::string VlcVersionText();

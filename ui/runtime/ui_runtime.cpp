@@ -40,3 +40,5 @@ void UiRuntime::ProcessPendingMessages() {
 }
 
 bool UiRuntime::IsUiThread() { return IsMessageQueueThread(); }
+
+const char* UiRuntime::ToolkitVersion() { return qVersion(); }

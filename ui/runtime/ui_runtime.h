@@ -16,6 +16,8 @@ class UiRuntime {
   // Handles what is pending (tests use it to let posted work run).
   static void ProcessPendingMessages();
   static bool IsUiThread();
+  // The version of the toolkit under the windows (Qt), as "6.4.2". Any thread.
+  static const char* ToolkitVersion();
 
  private:
   struct Impl;
