@@ -50,4 +50,10 @@ std::optional<int> AnswerInformationOptions(int argc, char** argv, std::FILE* ou
   return std::nullopt;
 }
 
+int RefuseArgument(const char* argument, std::FILE* err) {
+  std::fprintf(err, "orvik-player: unknown option '%s'\n", argument);
+  std::fputs(kUsage, err);
+  return 2;
+}
+
 bool HasDisplay() { return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY") || IsSet("QT_QPA_PLATFORM"); }

@@ -11,6 +11,10 @@
 // then, nullopt when neither was asked for.
 std::optional<int> AnswerInformationOptions(int argc, char** argv, std::FILE* out);
 
+// Says that `argument` is no option of the program, then the usage, on
+// `err`; returns the exit code for it.
+int RefuseArgument(const char* argument, std::FILE* err);
+
 // Whether a window can be opened: DISPLAY or WAYLAND_DISPLAY is set, or
 // QT_QPA_PLATFORM names another platform (offscreen, for instance).
 bool HasDisplay();

@@ -23,15 +23,17 @@
 int main(int argc, char** argv) {
   BoundMallocArenas();  // before any thread
   if (const std::optional<int> answered = AnswerInformationOptions(argc, argv, stdout)) return *answered;
-  if (!HasDisplay()) {
-    std::fputs("orvik-player: no display (DISPLAY or WAYLAND_DISPLAY is not set)\n", stderr);
-    return 1;
-  }
   std::string error;
   if (!LoadServiceHosts(argc, argv, &error)) {
     std::fprintf(stderr, "orvik-player: %s", error.c_str());
     if (error.empty() || error.back() != '\n') std::fputc('\n', stderr);
     return 2;
+  }
+  // What the school's options leave is no option of ours.
+  if (argc > 1) return RefuseArgument(argv[1], stderr);
+  if (!HasDisplay()) {
+    std::fputs("orvik-player: no display (DISPLAY or WAYLAND_DISPLAY is not set)\n", stderr);
+    return 1;
   }
   InitHttpClient();  // before any worker thread
   int exitCode = 0;
