@@ -71,17 +71,19 @@ std::vector<Json::Value> DownloadStore::ApplyFileFindings(const std::string& fol
   return changed;
 }
 
+template <typename Tasks>
+auto DownloadStore::TaskOf(Tasks& tasks, const std::string& courseid) {
+  return std::find_if(tasks.begin(), tasks.end(),
+                      [&](const Json::Value& task) { return ReadText(task, "courseid") == courseid; });
+}
+
 bool DownloadStore::HasTask(const TaskList& tasks, const std::string& courseid) const {
-  return !courseid.empty() && std::any_of(tasks.begin(), tasks.end(), [&](const Json::Value& task) {
-    return ReadText(task, "courseid") == courseid;
-  });
+  return !courseid.empty() && TaskOf(tasks, courseid) != tasks.end();
 }
 
 Json::Value* DownloadStore::FindTask(const std::string& courseid) {
   for (TaskList* tasks : {&running_, &waiting_}) {
-    for (Json::Value& task : *tasks) {
-      if (ReadText(task, "courseid") == courseid) return &task;
-    }
+    if (const auto it = TaskOf(*tasks, courseid); it != tasks->end()) return &*it;
   }
   return nullptr;
 }
@@ -102,8 +104,7 @@ bool DownloadStore::Unqueue(const std::string& courseid) {
   std::lock_guard lock(mutex_);
   bool listed = false;
   for (TaskList* tasks : {&running_, &waiting_}) {
-    const auto it = std::find_if(tasks->begin(), tasks->end(),
-                                 [&](const Json::Value& task) { return ReadText(task, "courseid") == courseid; });
+    const auto it = TaskOf(*tasks, courseid);
     if (it == tasks->end()) continue;
     tasks->erase(it);
     listed = true;
@@ -137,10 +138,9 @@ void DownloadStore::ClearQueues() {
 
 std::optional<Json::Value> DownloadStore::RunningTask(const std::string& courseid) const {
   std::lock_guard lock(mutex_);
-  for (const Json::Value& task : running_) {
-    if (ReadText(task, "courseid") == courseid) return task;
-  }
-  return std::nullopt;
+  const auto it = TaskOf(running_, courseid);
+  if (it == running_.end()) return std::nullopt;
+  return *it;
 }
 
 void DownloadStore::SetTaskMember(const std::string& courseid, const char* key, const std::string& value) {

@@ -181,8 +181,13 @@ class DownloadStore {
   void SaveDownloadingLocked();
   void SaveDownloadedLocked();
   void ChangedDownloading();
+  // The first task of `tasks` whose "courseid" reads as `courseid`, or end.
+  template <typename Tasks>
+  static auto TaskOf(Tasks& tasks, const std::string& courseid);
   bool HasTask(const TaskList& tasks, const std::string& courseid) const;
   Json::Value* FindTask(const std::string& courseid);
+  // The course ids of `tasks`, in order; takes the mutex.
+  std::vector<std::string> LessonsOf(const TaskList& tasks) const;
 
   mutable std::mutex mutex_;
   std::string folder_;

@@ -116,16 +116,13 @@ Json::Value DownloadStore::FinishedTree() const {
   return downloadedDoc_;
 }
 
-std::vector<std::string> DownloadStore::RunningLessons() const {
+std::vector<std::string> DownloadStore::LessonsOf(const TaskList& tasks) const {
   std::lock_guard lock(mutex_);
   std::vector<std::string> ids;
-  for (const Json::Value& task : running_) ids.push_back(ReadText(task, "courseid"));
+  for (const Json::Value& task : tasks) ids.push_back(ReadText(task, "courseid"));
   return ids;
 }
 
-std::vector<std::string> DownloadStore::WaitingLessons() const {
-  std::lock_guard lock(mutex_);
-  std::vector<std::string> ids;
-  for (const Json::Value& task : waiting_) ids.push_back(ReadText(task, "courseid"));
-  return ids;
-}
+std::vector<std::string> DownloadStore::RunningLessons() const { return LessonsOf(running_); }
+
+std::vector<std::string> DownloadStore::WaitingLessons() const { return LessonsOf(waiting_); }
