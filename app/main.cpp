@@ -4,14 +4,18 @@
 //   orvik-player --help | --version
 //
 // The school's hosts and home page (net/service_hosts.h) default to the demo
-// service on this machine. One instance runs per user: a second start brings
+// service on this machine, which it starts when nothing answers there
+// (app/demo_school.h). One instance runs per user: a second start brings
 // the running one's window to the front and ends.
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/command_line.h"
+#include "app/demo_school.h"
 #include "app/orvik_player_app.h"
+#include "app/work_folder.h"
 #include "core/memory_policy.h"
 #include "flow/process_exit.h"
 #include "net/http_client.h"
@@ -19,6 +23,7 @@
 #include "ui/automation/automation_server.h"
 #include "ui/runtime/single_instance.h"
 #include "ui/runtime/ui_runtime.h"
+#include "ui/skin/paint_manager.h"
 
 int main(int argc, char** argv) {
   BoundMallocArenas();  // before any thread
@@ -35,6 +40,9 @@ int main(int argc, char** argv) {
     std::fputs("orvik-player: no display (DISPLAY or WAYLAND_DISPLAY is not set)\n", stderr);
     return 1;
   }
+  LeaveHomeFolder();
+  // Forked before any thread; it stops when the client ends, also on a crash.
+  std::unique_ptr<DemoSchool> demoSchool = StartDemoSchoolWhenNeeded(CPaintManagerUI::GetInstancePath());
   InitHttpClient();  // before any worker thread
   int exitCode = 0;
   {
@@ -56,6 +64,7 @@ int main(int argc, char** argv) {
         break;
     }
   }
+  demoSchool.reset();
   // Workers may still run: end without static destructors.
   EndProcessNow(exitCode);
 }

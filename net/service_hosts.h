@@ -16,6 +16,7 @@
 #include <string>
 
 inline constexpr const char* kDemoServiceAddress = "http://127.0.0.1:8918";
+inline constexpr int kDemoServicePort = 8918;  // the port of kDemoServiceAddress
 
 struct ServiceHosts {
   std::string apiHost;

@@ -1,0 +1,91 @@
+// The client starts the demo school when nothing answers at its address, and
+// only then; the school stops with the client's handle.
+#include "app/demo_school.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "net/service_hosts.h"
+
+namespace {
+
+// A loopback socket; bound to `port` (0: a free one) and listening when asked.
+struct LoopbackSocket {
+  explicit LoopbackSocket(int port = 0, bool listening = false) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const int yes = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (listening) listen(fd, 4);
+  }
+  ~LoopbackSocket() { close(fd); }
+  int Port() const {
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    return ntohs(address.sin_port);
+  }
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  bool bound = false;
+};
+
+int FreePort() { return LoopbackSocket().Port(); }
+
+bool Answers(int port) {
+  LoopbackSocket client;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  return connect(client.fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+TEST(DemoSchool, StartsWhenSilentAndStopsWithItsHandle) {
+  const int port = FreePort();
+  ASSERT_FALSE(Answers(port));
+  {
+    const auto school = DemoSchool::StartIfSilent(ORVIK_SCHOOL, port);
+    ASSERT_NE(school, nullptr);
+    EXPECT_TRUE(Answers(port));
+  }
+  EXPECT_FALSE(Answers(port)) << "the school still listens after its handle went";
+}
+
+TEST(DemoSchool, StartsNothingWhenSomethingAnswersOrTheSchoolCannotRun) {
+  const LoopbackSocket busy(0, true);
+  ASSERT_TRUE(busy.bound);
+  EXPECT_EQ(DemoSchool::StartIfSilent(ORVIK_SCHOOL, busy.Port()), nullptr);
+
+  const struct {
+    const char* program;
+    const char* why;
+  } cases[] = {
+      {"/nonexistent/orvik-school", "missing"},
+      {"/bin/false", "ends at once"},
+  };
+  for (const auto& c : cases) {
+    const int port = FreePort();
+    EXPECT_EQ(DemoSchool::StartIfSilent(c.program, port), nullptr) << c.why;
+    EXPECT_FALSE(Answers(port)) << c.why;
+  }
+}
+
+TEST(DemoSchool, NotStartedForAnotherSchool) {
+  if (Answers(kDemoServicePort)) GTEST_SKIP() << "something listens on the demo port of this machine";
+  ASSERT_TRUE(SetServiceHosts({"http://school.example", "http://school.example", "http://school.example/"}));
+  const std::string schoolFolder = std::filesystem::path(ORVIK_SCHOOL).parent_path().string();
+  EXPECT_EQ(StartDemoSchoolWhenNeeded(schoolFolder), nullptr);
+  EXPECT_FALSE(Answers(kDemoServicePort));
+}
+
+}  // namespace
