@@ -24,6 +24,7 @@ CContainerUI* MakeClassRow() {
   teacher->SetAttribute("font", "2");
   auto* go = new CButtonUI;
   go->SetName("goBtn");
+  go->SetAccessibleName("开始学习");
   go->SetBkImage("img/buttons/btn_play_01.png");
   go->SetHotImage("img/buttons/btn_play_02.png");
   go->SetAttribute("width", "79");
@@ -44,14 +45,14 @@ CContainerUI* MakeLessonRow() {
   CContainerUI* row = NewRow(kItemBackground, kTreeRowHeight);
   AddCheckBox(row, "check0");
   AddLabel(row, "label0", 0xFFAAAAAA, {20, 0, 0, 0})->SetAttribute("font", "2");
-  AddFloatingButton(
-      row, {"goBtn", "img/buttons/icon16_play_01.png", "img/buttons/icon16_play_02.png", "16", "16", "848,12,0,0"});
+  AddFloatingButton(row, {"goBtn", "播放", "img/buttons/icon16_play_01.png", "img/buttons/icon16_play_02.png", "16",
+                          "16", "848,12,0,0"});
   // Every part of the download state, hidden: the page shows those its lesson's state needs.
   CControlUI* parts[] = {
-      AddFloatingButton(row, {"downloadBtn", "img/buttons/f_download_01.png", "img/buttons/f_download_02.png", "70",
-                              "30", "700,5,0,0"}),
-      AddFloatingButton(
-          row, {"downloadedBtn", "img/buttons/c_complete.png", "img/buttons/c_complete.png", "79", "30", "695,5,0,0"}),
+      AddFloatingButton(row, {"downloadBtn", "下载", "img/buttons/f_download_01.png", "img/buttons/f_download_02.png",
+                              "70", "30", "700,5,0,0"}),
+      AddFloatingButton(row, {"downloadedBtn", "已下载", "img/buttons/c_complete.png", "img/buttons/c_complete.png",
+                              "79", "30", "695,5,0,0"}),
       AddDownloadProgress(row, "680,18,0,0"),
       AddLostFileNote(row),
   };

@@ -163,7 +163,8 @@ void LessonTree::ShowRow(CControlUI* control, int index) {
     return;
   }
   const Json::Value* lesson = EntryOf(chapter, "detailList", shown.lesson);
-  SetLabel(*row, lesson ? ReadString(*lesson, "subject") : std::string());
+  const std::string subject = lesson ? ReadString(*lesson, "subject") : std::string();
+  SetLabel(*row, subject);
   SetBox(*row, "check0", shown.checked);
   const int state = DownloadState(shown);
   const bool unfinished = IsUnfinished(state);
@@ -177,10 +178,17 @@ void LessonTree::ShowRow(CControlUI* control, int index) {
   for (const char* name : {"downloadBtn", "downloadedBtn", "progress0", "lostnote"}) {
     if (CControlUI* part = row->FindSubControl(name)) part->SetVisible(shows(name));
   }
-  if (!unfinished) return;
-  const std::optional<int> percent = AppSession::Instance().downloads.DownloadPercent(
-      std::to_string(shown.courseId), std::to_string(shown.chapterId), classId_);
+  // A screen reader reads the row as one sentence: the lesson and where its download stands.
+  if (!unfinished) {
+    const char* said = state == kTaskDownloaded ? "，已下载" : state == kTaskLost ? "，文件已丢失" : "";
+    row->SetAccessibleName(subject + said);
+    return;
+  }
+  const int percent =
+      AppSession::Instance()
+          .downloads.DownloadPercent(std::to_string(shown.courseId), std::to_string(shown.chapterId), classId_)
+          .value_or(0);
   // The row control may have shown another lesson's progress before.
-  if (auto* progress = dynamic_cast<CProgressUI*>(row->FindSubControl("progress0")))
-    progress->SetValue(percent.value_or(0));
+  if (auto* progress = dynamic_cast<CProgressUI*>(row->FindSubControl("progress0"))) progress->SetValue(percent);
+  row->SetAccessibleName(subject + "，正在下载 " + std::to_string(percent) + "%");
 }

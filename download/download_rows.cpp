@@ -16,7 +16,7 @@ constexpr DWORD kLessonText = 0xFFAAAAAA;
 constexpr RECT kTextPadding = {20, 0, 0, 0};
 
 constexpr FloatingButton kDeleteButton = {
-    "delbtn", "img/buttons/icon16_del_01.png", "img/buttons/icon16_del_02.png", "16", "16", "846,12,0,0"};
+    "delbtn", "删除", "img/buttons/icon16_del_01.png", "img/buttons/icon16_del_02.png", "16", "16", "846,12,0,0"};
 
 // "check0" and the lesson's title: how every lesson row begins.
 CContainerUI* NewLessonRow() {
@@ -123,10 +123,10 @@ CContainerUI* MakeTaskRow() {
   // Right-aligned above the progress bar: room for why a download stopped.
   AddFloatingNote(row, "label1", "暂停下载", kTaskStateColor, "548,6,0,0", "226");
   AddDownloadProgress(row, "648,28,0,0");
-  AddFloatingButton(row,
-                    {"stopbtn", "img/buttons/d_stop_01.png", "img/buttons/d_stop_02.png", "16", "16", "792,12,0,0"});
-  AddFloatingButton(row,
-                    {"startbtn", "img/buttons/d_start_01.png", "img/buttons/d_start_02.png", "16", "16", "792,12,0,0"});
+  AddFloatingButton(
+      row, {"stopbtn", "暂停下载", "img/buttons/d_stop_01.png", "img/buttons/d_stop_02.png", "16", "16", "792,12,0,0"});
+  AddFloatingButton(row, {"startbtn", "开始下载", "img/buttons/d_start_01.png", "img/buttons/d_start_02.png", "16",
+                          "16", "792,12,0,0"});
   AddFloatingButton(row, kDeleteButton);
   // Stop and start share a place: the task's state shows one of them.
   row->FindSubControl("stopbtn")->SetVisible(false);
@@ -135,8 +135,8 @@ CContainerUI* MakeTaskRow() {
 
 CContainerUI* MakeDoneRow() {
   CContainerUI* row = NewLessonRow();
-  AddFloatingButton(
-      row, {"gobtn", "img/buttons/icon16_play_01.png", "img/buttons/icon16_play_02.png", "16", "16", "770,12,0,0"});
+  AddFloatingButton(row, {"gobtn", "播放", "img/buttons/icon16_play_01.png", "img/buttons/icon16_play_02.png", "16",
+                          "16", "770,12,0,0"});
   AddFloatingButton(row, kDeleteButton);
   return row;
 }

@@ -20,6 +20,7 @@ CLabelUI* AddLabel(CContainerUI* row, const char* name, DWORD textColor, RECT pa
 CCheckBoxUI* AddCheckBox(CContainerUI* row, const char* name) {
   auto* box = new CCheckBoxUI;
   box->SetName(name);
+  box->SetAccessibleName("选中");
   box->SetSelectedImage("img/buttons/c_chose_02.png");
   box->SetNormalImage("img/buttons/c_chose_01.png");
   box->SetAttribute("width", "15");
@@ -32,6 +33,7 @@ CCheckBoxUI* AddCheckBox(CContainerUI* row, const char* name) {
 CButtonUI* AddFloatingButton(CContainerUI* row, const FloatingButton& b) {
   auto* button = new CButtonUI;
   button->SetName(b.name);
+  button->SetAccessibleName(b.readerName);
   button->SetBkImage(b.image);
   button->SetHotImage(b.hotImage);
   button->SetAttribute("width", b.width);

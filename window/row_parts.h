@@ -11,16 +11,19 @@ CContainerUI* NewRow(DWORD background, int height);
 // A label named `name` with that name as placeholder text, which the list
 // builder replaces.
 CLabelUI* AddLabel(CContainerUI* row, const char* name, DWORD textColor, RECT padding);
-// A 15x15 check box of the lesson lists ("check0", "checkchapter").
+// A 15x15 check box of the lesson lists ("check0", "checkchapter"); a
+// screen reader calls it "选中".
 CCheckBoxUI* AddCheckBox(CContainerUI* row, const char* name);
 
 // The 100x4 download progress bar "progress0" (0 to 100, at 0), placed by
 // "pos" on the row.
 CProgressUI* AddDownloadProgress(CContainerUI* row, const char* pos);
 
-// A button placed by "pos" on the row, drawn by its images only.
+// A button placed by "pos" on the row, drawn by its images only; a screen
+// reader calls it `readerName`.
 struct FloatingButton {
   const char* name;
+  const char* readerName;
   const char* image;
   const char* hotImage;
   const char* width;

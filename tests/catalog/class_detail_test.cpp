@@ -78,6 +78,12 @@ class ClassDetailTest : public PageTest<ClassPanel1> {
     }
     return names;
   }
+  // What a screen reader says of a lesson row, after its title.
+  static std::string Said(int row) {
+    const std::string sentence = List()->MadeRow(row)->GetAccessibleName();
+    const std::string title = InRow(row, "label0")->GetText();
+    return sentence.starts_with(title) ? sentence.substr(title.size()) : "(no title) " + sentence;
+  }
 };
 
 // One edition of 30 chapters of 20 lessons, far more rows than the list
@@ -190,6 +196,9 @@ TEST_F(ClassDetailTest, RowsShowTheirLessonsDownloadState) {
   EXPECT_EQ(shown(2), "downloadedBtn");
   EXPECT_EQ(shown(3), "downloadBtn");
   EXPECT_EQ(Count(), "已选择1个课程");
+  EXPECT_EQ(Said(1), "，正在下载 30%");
+  EXPECT_EQ(Said(2), "，已下载");
+  EXPECT_EQ(Said(3), "");
 
   // A state first shown after the page was laid out gets its control in place on the row.
   downloads.AddDownloading(
@@ -208,6 +217,7 @@ TEST_F(ClassDetailTest, RowsShowTheirLessonsDownloadState) {
   page_->RefreshLessonRow("102", "1", "41");
   EXPECT_EQ(shown(2), "downloadBtnlostnote");
   EXPECT_EQ(InRow(2, "lostnote")->GetText(), "文件已丢失");
+  EXPECT_EQ(Said(2), "，文件已丢失");
   downloads.ApplyFileFindings("", {{finished, true}});
   page_->RefreshLessonRow("102", "1", "41");
   EXPECT_EQ(shown(2), "downloadedBtn");

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ui/skin/accessible.h"
 #include "ui/skin/attributes.h"
 #include "ui/skin/paint_manager.h"
 
@@ -156,6 +157,7 @@ void COptionUI::Selected(bool selected) {
   if (selected == m_bSelected) return;
   m_bSelected = selected;
   Invalidate();
+  AnnounceStateChange(this);
   if (m_pManager == nullptr) return;
   if (selected && !m_sGroupName.empty()) {
     // A copy: handlers of the notifications may change the group.

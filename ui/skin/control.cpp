@@ -3,13 +3,14 @@
 #include <string_view>
 
 #include "ui/runtime/window.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/attributes.h"
 #include "ui/skin/paint_context.h"
 #include "ui/skin/paint_manager.h"
 #include "ui/skin/render.h"
 
 CControlUI::CControlUI() = default;
-CControlUI::~CControlUI() = default;
+CControlUI::~CControlUI() { ForgetAccessible(this); }
 
 const char* CControlUI::GetClass() const { return "ControlUI"; }
 
@@ -24,6 +25,13 @@ void CControlUI::SetText(const std::string& text) {
   if (text == m_sText) return;
   m_sText = text;
   Invalidate();
+  AnnounceNameChange(this);
+}
+
+void CControlUI::SetAccessibleName(const std::string& name) {
+  if (name == m_sAccessibleName) return;
+  m_sAccessibleName = name;
+  AnnounceNameChange(this);
 }
 
 void CControlUI::SetBkColor(DWORD argb) {
@@ -124,6 +132,7 @@ void CControlUI::SetEnabled(bool enabled) {
   if (enabled == m_bEnabled) return;
   m_bEnabled = enabled;
   Invalidate();
+  AnnounceStateChange(this);
 }
 
 void CControlUI::SetFocus() {
@@ -146,6 +155,10 @@ void CControlUI::SetAttribute(const char* name, const char* value) {
     SetText(value);
   } else if (n == "tooltip") {
     SetToolTip(value);
+  } else if (n == "accessiblename") {
+    SetAccessibleName(value);
+  } else if (n == "accessiblerole") {
+    SetAccessibleRole(value);
   } else if (n == "pos") {
     // Moves, and sizes only by what is positive: "680,18,0,0" just moves.
     const RECT rc = skin::ParseRect(value);

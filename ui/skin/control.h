@@ -75,6 +75,12 @@ class CControlUI {
   const std::string& GetUserData() const { return m_sUserData; }
   void SetUserData(const std::string& data) { m_sUserData = data; }
   UINT_PTR GetTag() const { return m_pTag; }
+  // What a screen reader calls the control and what kind it says it is
+  // (ui/skin/accessible.h); attributes "accessiblename", "accessiblerole".
+  const std::string& GetAccessibleName() const { return m_sAccessibleName; }
+  void SetAccessibleName(const std::string& name);
+  const std::string& GetAccessibleRole() const { return m_sAccessibleRole; }
+  void SetAccessibleRole(const std::string& role) { m_sAccessibleRole = role; }
   void SetTag(UINT_PTR tag) { m_pTag = tag; }
 
   // Look.
@@ -159,6 +165,8 @@ class CControlUI {
   SharedString m_sName;
   std::string m_sText;
   SharedString m_sToolTip;
+  SharedString m_sAccessibleName;
+  SharedString m_sAccessibleRole;
   std::string m_sUserData;
   SharedString m_sBkImage;
   UINT_PTR m_pTag = 0;

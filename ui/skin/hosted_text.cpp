@@ -92,7 +92,14 @@ void CHostedTextUI::SetAttribute(const char* name, const char* value) {
   } else {
     CLabelUI::SetAttribute(name, value);
     UpdateNative();
+    if (n == "accessiblename" || n == "tooltip") NameNative();
   }
+}
+
+void CHostedTextUI::NameNative() {
+  // A text box's text is what was typed; a reader names it as its label would.
+  if (QWidget* widget = Widget())
+    widget->setAccessibleName(QString::fromStdString(GetAccessibleName().empty() ? GetToolTip() : GetAccessibleName()));
 }
 
 void CHostedTextUI::CreateNative() {
@@ -104,6 +111,7 @@ void CHostedTextUI::CreateNative() {
   widget->hide();
   widget->setEnabled(IsEnabled());
   m_native->widget = widget;
+  NameNative();
   ApplyReadOnly();
   m_native->focusReporter = ReportFocusAsControl(*widget, *this);
   ConnectWidget(*m_native->focusReporter);

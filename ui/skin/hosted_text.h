@@ -24,6 +24,8 @@ class CHostedTextUI : public CLabelUI {
   int GetMaxChar() const { return m_iMaxChar; }
   void SetReadOnly(bool readOnly);
   bool IsReadOnly() const { return m_bReadOnly; }
+  // The native widget, or null while the control belongs to no window.
+  QWidget* NativeWidget() const { return Widget(); }
   // The text box's own background (0: transparent, the skin shows through).
   void SetNativeBkColor(DWORD argb);
 
@@ -64,6 +66,8 @@ class CHostedTextUI : public CLabelUI {
   void DestroyNative(bool keepText);
   // Places, shows or hides and styles the widget.
   void UpdateNative();
+  // Gives the widget the control's name for screen readers.
+  void NameNative();
 
   std::unique_ptr<Native> m_native;
   DWORD m_dwEditBkColor = 0;

@@ -12,6 +12,7 @@
 #include "ui/runtime/native_host.h"
 #include "ui/runtime/ui_thread.h"
 #include "ui/runtime/window.h"
+#include "ui/skin/accessible.h"
 #include "ui/skin/button.h"
 #include "ui/skin/paint_context.h"
 #include "ui/skin/render.h"
@@ -108,6 +109,8 @@ void CPaintManagerUI::Init(HWND hWnd) {
   }
   m_hWndPaint = hWnd;
   if (hWnd) managers[hWnd] = this;
+  static const bool readersAnswered = (InstallSkinAccessibility(), true);
+  (void)readersAnswered;
 }
 
 CPaintManagerUI* CPaintManagerUI::FromWindow(HWND hWnd) {
@@ -343,6 +346,7 @@ void CPaintManagerUI::Paint(const PaintRequest& request) {
 
 void CPaintManagerUI::SetFocus(CControlUI* control) {
   MoveMark(m_pFocus, control, UIEVENT_KILLFOCUS, UIEVENT_SETFOCUS, m_ptLastMousePos);
+  if (m_pFocus != nullptr) AnnounceFocus(m_pFocus);
 }
 
 bool CPaintManagerUI::AddOptionGroup(const std::string& group, COptionUI* option) {

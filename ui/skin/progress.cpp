@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "ui/skin/accessible.h"
 #include "ui/skin/attributes.h"
 #include "ui/skin/paint_context.h"
 #include "ui/skin/paint_manager.h"
@@ -43,6 +44,7 @@ void CProgressUI::SetValue(int value) {
   if (value == m_nValue) return;
   m_nValue = value;
   Invalidate();
+  AnnounceValueChange(this);
 }
 
 void CProgressUI::SetForeImage(const std::string& image) {
