@@ -23,10 +23,12 @@ using VlcMediaPlayer = std::unique_ptr<libvlc_media_player_t, VlcMediaPlayerRele
 // library's defaults and kept until the process ends; null when libVLC
 // cannot start (no plugins). With ORVIK_QUIET_AUDIO set to anything in the
 // environment, sound goes nowhere: for machines without a sound device.
+// Its log goes to the program's at the same levels (errors and warnings;
+// notices and debug lines with ORVIK_LOG=debug).
 libvlc_instance_t* SharedVlcInstance();
 
 // Any thread: the engine's answer to a video output libVLC is making. A
 // refused output fails in libVLC with errors of its own, which go to the
 // debug log as the consequence of the refusal; an accepted one ends any
-// such expectation, so that a video output that fails otherwise is a warning.
+// such expectation, so that a video output that fails otherwise is an error.
 void NoteVideoOutputAnswer(bool refused);
