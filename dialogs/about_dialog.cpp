@@ -30,8 +30,9 @@ void CGuanyuPanel::Notify(TNotifyUI& msg) {
   if (msg.sType != DUI_MSGTYPE_CLICK || msg.pSender == nullptr) return;
   const std::string& name = msg.pSender->GetName();
   if (name == "guanbi") Close(1);
-  if (name == "women") OpenInBrowser(HomePage());  // the dialog stays open
-  if (name == "rizhi") OpenLogFolder();            // so does it here
+  // The home page and the log's folder open beside the dialog, which stays.
+  if (name == "women") OpenInBrowser(HomePage());
+  if (name == "rizhi") OpenLogFolder();
 }
 
 void CGuanyuPanel::OpenLogFolder() {

@@ -54,24 +54,14 @@ bool Expected(const char* module, const char* format) {
   return true;
 }
 
-// The program's level of a line libVLC logs at `level`: its errors are
-// errors unless they are expected (above, then debug lines), its warnings
-// warnings, its notices and debug lines written only with ORVIK_LOG=debug.
-LogLevel LevelOf(int level, const char* module, const char* format) {
-  if (level >= LIBVLC_ERROR) return Expected(module, format) ? LogLevel::kDebug : LogLevel::kError;
-  if (level == LIBVLC_WARNING) return LogLevel::kWarning;
-  if (level == LIBVLC_NOTICE) return LogLevel::kInfo;
-  return LogLevel::kDebug;
-}
-
 // libVLC's log goes to the program's log, each line after the module that
-// wrote it, at the level LevelOf gives. Any of libVLC's threads.
+// wrote it, at the level VlcLineLevel gives. Any of libVLC's threads.
 void LogVlcLine(void*, int level, const libvlc_log_t* context, const char* format, va_list args) {
   const char* module = nullptr;
   const char* file = nullptr;
   unsigned line = 0;
   libvlc_log_get_context(context, &module, &file, &line);
-  const LogLevel ours = LevelOf(level, module, format);  // counts an expected error even when not written
+  const LogLevel ours = VlcLineLevel(level, module, format);  // counts an expected error even when not written
   if (!LogEnabled(ours)) return;
   char text[512];
   std::vsnprintf(text, sizeof text, format, args);
@@ -94,6 +84,13 @@ libvlc_instance_t* SharedVlcInstance() {
   // making a second instance later would load every plugin again.
   static libvlc_instance_t* const instance = MakeInstance().release();
   return instance;
+}
+
+LogLevel VlcLineLevel(int vlcLevel, const char* module, const char* format) {
+  if (vlcLevel >= LIBVLC_ERROR) return Expected(module, format) ? LogLevel::kDebug : LogLevel::kError;
+  if (vlcLevel == LIBVLC_WARNING) return LogLevel::kWarning;
+  if (vlcLevel == LIBVLC_NOTICE) return LogLevel::kInfo;
+  return LogLevel::kDebug;
 }
 
 void NoteVideoOutputAnswer(bool refused) {

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "core/log.h"
+
 struct VlcInstanceRelease {
   void operator()(libvlc_instance_t* instance) const { libvlc_release(instance); }
 };
@@ -32,3 +34,10 @@ libvlc_instance_t* SharedVlcInstance();
 // debug log as the consequence of the refusal; an accepted one ends any
 // such expectation, so that a video output that fails otherwise is an error.
 void NoteVideoOutputAnswer(bool refused);
+
+// Any thread: the program log's level of a line libVLC logs at `vlcLevel`
+// (LIBVLC_ERROR ...) as `module` with the text `format`: errors, warnings,
+// notices as info and debug lines keep their level, but for the errors
+// that its probing and a refused video output are expected to bring, which
+// are debug lines. Counts such an expected error, so ask once per line.
+LogLevel VlcLineLevel(int vlcLevel, const char* module, const char* format);
