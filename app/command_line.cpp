@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/version.h"
 #include "net/http_client.h"
 #include "player/player_engine.h"
 #include "ui/runtime/ui_runtime.h"
@@ -42,8 +43,8 @@ std::optional<int> AnswerInformationOptions(int argc, char** argv, std::FILE* ou
       return 0;
     }
     if (arg == "--version") {
-      std::fprintf(out, "orvik-player %s\nQt %s\nlibVLC %s\nlibcurl %s\n", ORVIK_VERSION, UiRuntime::ToolkitVersion(),
-                   VlcVersionText().c_str(), CurlVersionText().c_str());
+      std::fprintf(out, "orvik-player %s\nQt %s\nlibVLC %s\nlibcurl %s\n", ProgramVersion(),
+                   UiRuntime::ToolkitVersion(), VlcVersionText().c_str(), CurlVersionText().c_str());
       return 0;
     }
   }

@@ -8,6 +8,7 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <ucontext.h>
@@ -20,13 +21,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <typeinfo>
 
+#include "core/log.h"
+#include "core/thread_role.h"
+#include "core/version.h"
 #include "store/app_session.h"
-
-#ifndef ORVIK_VERSION
-#define ORVIK_VERSION "unknown"
-#endif
 
 namespace {
 
@@ -41,11 +42,19 @@ const AppSession* g_session = nullptr;
 std::atomic<bool> g_reporting{false};
 // Set by the terminate handler just before it aborts.
 char g_terminateReason[1024];
+// The program log's folder and file, known at install; empty when too long.
+char g_logFolder[4096];
+char g_logPath[4200];
+// Local time's distance from UTC at install: the handler cannot ask the
+// time zone (a clock change meanwhile shifts the crash's log line only).
+long g_utcOffsetSeconds = 0;
 
-// Writing without the C library's buffers.
+// Writing without the C library's buffers: to a file, or into a buffer of
+// the caller's (cut to fit) that is then written at once.
 class ReportWriter {
  public:
   explicit ReportWriter(int fd) : fd_(fd) {}
+  ReportWriter(char* buffer, size_t size) : buffer_(buffer), room_(size) {}
 
   ReportWriter& operator<<(const char* text) {
     Put(text, std::strlen(text));
@@ -68,6 +77,15 @@ class ReportWriter {
     }
     return Dec(static_cast<unsigned long long>(value));
   }
+  // At least `width` digits, zeros in front.
+  ReportWriter& Padded(unsigned long long value, size_t width) {
+    unsigned long long limit = 1;
+    for (size_t i = 1; i < width; ++i) {
+      limit *= 10;
+      if (value < limit) Put("0", 1);
+    }
+    return Dec(value);
+  }
   ReportWriter& Hex(unsigned long long value) {
     char digits[18];
     size_t n = 0;
@@ -80,6 +98,12 @@ class ReportWriter {
     return *this;
   }
   void Put(const char* data, size_t size) {
+    if (buffer_ != nullptr) {
+      const size_t n = std::min(size, room_ - used_);
+      std::memcpy(buffer_ + used_, data, n);
+      used_ += n;
+      return;
+    }
     while (size > 0) {
       const ssize_t n = ::write(fd_, data, size);
       if (n <= 0) {
@@ -90,9 +114,14 @@ class ReportWriter {
       size -= static_cast<size_t>(n);
     }
   }
+  // What a buffer holds.
+  size_t used() const { return used_; }
 
  private:
-  int fd_;
+  int fd_ = -1;
+  char* buffer_ = nullptr;
+  size_t room_ = 0;
+  size_t used_ = 0;
 };
 
 const char* SignalName(int sig) {
@@ -193,15 +222,79 @@ void ReportPath(char* path, size_t size, unsigned long long seconds) {
   std::memcpy(path + keep, start, nameLength + 1);
 }
 
-void WriteReport(int sig, const siginfo_t* info, const void* context) {
-  timespec now{};
-  clock_gettime(CLOCK_REALTIME, &now);
-  char path[4200];
-  ReportPath(path, sizeof path, now.tv_sec < 0 ? 0 : static_cast<unsigned long long>(now.tv_sec));
-  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+// "2026-12-17 22:10:11.123", local time as the log writes it, from the
+// offset known at install (no time zone look-up in a signal handler).
+void WriteLocalTime(ReportWriter& out, const timespec& now) {
+  const long long seconds = static_cast<long long>(now.tv_sec) + g_utcOffsetSeconds;
+  long long days = seconds / 86400;
+  long long rest = seconds % 86400;
+  if (rest < 0) {
+    rest += 86400;
+    --days;
+  }
+  // Days since 1970-01-01 to a civil date (proleptic Gregorian calendar).
+  const long long z = days + 719468;
+  const long long era = (z >= 0 ? z : z - 146096) / 146097;
+  const long long dayOfEra = z - era * 146097;
+  const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const long long shifted = (5 * dayOfYear + 2) / 153;  // March is 0
+  const long long day = dayOfYear - (153 * shifted + 2) / 5 + 1;
+  const long long month = shifted < 10 ? shifted + 3 : shifted - 9;
+  const long long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  const auto unsignedOf = [](long long value) { return static_cast<unsigned long long>(value < 0 ? 0 : value); };
+  out.Padded(unsignedOf(year), 4) << "-";
+  out.Padded(unsignedOf(month), 2) << "-";
+  out.Padded(unsignedOf(day), 2) << " ";
+  out.Padded(unsignedOf(rest / 3600), 2) << ":";
+  out.Padded(unsignedOf(rest / 60 % 60), 2) << ":";
+  out.Padded(unsignedOf(rest % 60), 2) << ".";
+  out.Padded(unsignedOf(now.tv_nsec / 1000000), 3);
+}
+
+// Opens the program log to append a line, making its folders when missing.
+int OpenLogForAppend() {
+  const int flags = O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC;
+  int fd = ::open(g_logPath, flags, 0600);
+  if (fd >= 0 || errno != ENOENT) return fd;
+  char folder[sizeof g_logFolder];
+  for (size_t i = 1; g_logFolder[i - 1] != '\0'; ++i) {
+    if (g_logFolder[i] != '/' && g_logFolder[i] != '\0') continue;
+    std::memcpy(folder, g_logFolder, i);
+    folder[i] = '\0';
+    ::mkdir(folder, 0700);
+  }
+  return ::open(g_logPath, flags, 0600);
+}
+
+// One line in the program log that names the report, so that the log's
+// folder leads to it: the report's path made absolute.
+void NoteInLog(const timespec& now, int sig, const char* path, bool written) {
+  if (g_logPath[0] == '\0') return;
+  char cwd[4096];
+  const bool relative = path[0] != '/' && ::syscall(SYS_getcwd, cwd, sizeof cwd) > 0;
+  // Gathered first and written with one call: other threads may append too.
+  char line[sizeof cwd + 4400];
+  ReportWriter out(line, sizeof line - 1);
+  WriteLocalTime(out, now);
+  out << (OnUiThread() ? " UI     " : " worker ") << "error crash: signal ";
+  out.Dec(static_cast<unsigned>(sig)) << " (" << SignalName(sig) << "), "
+                                      << (written ? "report " : "no report could be written to ");
+  if (relative) out << cwd << "/";
+  out << path;
+  line[out.used()] = '\n';
+  const int fd = OpenLogForAppend();
   if (fd < 0) return;
+  ReportWriter(fd).Put(line, out.used() + 1);
+  ::close(fd);
+}
+
+// Writes the report to `path`; false when it cannot be made.
+bool WriteReport(const char* path, const timespec& now, int sig, const siginfo_t* info, const void* context) {
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) return false;
   ReportWriter out(fd);
-  out << "Orvik Player " ORVIK_VERSION " crash report\n";
+  out << "Orvik Player " << ProgramVersion() << " crash report\n";
   out << "time: ";
   out.SignedDec(now.tv_sec) << "\nsignal: ";
   out.Dec(static_cast<unsigned>(sig)) << " (" << SignalName(sig) << ")\ncode: ";
@@ -210,6 +303,7 @@ void WriteReport(int sig, const siginfo_t* info, const void* context) {
   out.Hex(info != nullptr ? reinterpret_cast<std::uintptr_t>(info->si_addr) : 0) << "\nprocess: ";
   out.SignedDec(::getpid()) << "\nthread: ";
   out.SignedDec(::syscall(SYS_gettid)) << "\n";
+  if (g_logPath[0] != '\0') out << "log: " << g_logPath << "\n";
   if (g_terminateReason[0] != '\0') out << "reason: " << g_terminateReason << "\n";
   out << "\nregisters:\n";
   WriteRegisters(out, context);
@@ -221,6 +315,7 @@ void WriteReport(int sig, const siginfo_t* info, const void* context) {
   CopyMemoryMap(out);
   ::fsync(fd);
   ::close(fd);
+  return true;
 }
 
 void OnFatalSignal(int sig, siginfo_t* info, void* context) {
@@ -229,7 +324,12 @@ void OnFatalSignal(int sig, siginfo_t* info, void* context) {
     for (;;) ::pause();
   }
   ::alarm(kReportTimeLimitSeconds);
-  WriteReport(sig, info, context);
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  char path[4200];
+  ReportPath(path, sizeof path, now.tv_sec < 0 ? 0 : static_cast<unsigned long long>(now.tv_sec));
+  const bool written = WriteReport(path, now, sig, info, context);
+  NoteInLog(now, sig, path, written);
   // End with the same signal: its default action, not this handler.
   struct sigaction fallback {};
   fallback.sa_handler = SIG_DFL;
@@ -274,10 +374,23 @@ void AppendReason(size_t& used, const char* text) {
   std::abort();
 }
 
+// Copies `text` into `target` when it fits; else leaves it empty.
+template <size_t N>
+void Keep(char (&target)[N], const std::string& text) {
+  const bool fits = text.size() < N;
+  std::memcpy(target, text.data(), fits ? text.size() : 0);
+  target[fits ? text.size() : 0] = '\0';
+}
+
 }  // namespace
 
 void InstallCrashReport() {
   g_session = &AppSession::Instance();
+  Keep(g_logFolder, LogFolder());
+  Keep(g_logPath, LogFilePath());
+  const time_t now = time(nullptr);
+  tm local{};
+  if (localtime_r(&now, &local) != nullptr) g_utcOffsetSeconds = local.tm_gmtoff;
   // The first backtrace loads the unwinder; that must not happen in a crash.
   void* warmUp[1];
   backtrace(warmUp, 1);

@@ -1,20 +1,19 @@
 #include "core/log.h"
 
-#include <sys/stat.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <mutex>
 #include <string>
 
+#include "core/log_file.h"
 #include "core/thread_role.h"
 
 namespace {
 
-constexpr long kMaxLogBytes = 1 << 20;
+constexpr long long kMaxLogBytes = 1 << 20;
 constexpr int kKeptLogs = 2;  // beside the one written
+constexpr const char* kLogName = "orvik-player.log";
 
 LogLevel ThresholdFromEnvironment() {
   const char* level = std::getenv("ORVIK_LOG");
@@ -31,16 +30,18 @@ const char* LevelName(LogLevel level) {
   return "?";
 }
 
+// $XDG_STATE_HOME when it is an absolute path, else ~/.local/state; without
+// a slash at its end.
 std::string StateFolder() {
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') return state;
-  const char* home = std::getenv("HOME");
-  return std::string(home != nullptr ? home : "") + "/.local/state";
-}
-
-void MakeFolders(const std::string& path) {
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
-    mkdir(path.substr(0, slash).c_str(), 0700);
-  mkdir(path.c_str(), 0700);
+  std::string folder;
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
+    folder = state;
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = std::string(home != nullptr ? home : "") + "/.local/state";
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
 }
 
 // "2026-12-17 22:10:11.123" in local time.
@@ -56,46 +57,11 @@ std::string TimeText() {
   return text;
 }
 
-class LogFile {
- public:
-  static LogFile& Instance() {
-    static LogFile* file = new LogFile;  // workers may log while the process ends
-    return *file;
-  }
-
-  void Write(const std::string& line) {
-    std::lock_guard lock(mutex_);
-    if (file_ == nullptr) Open();
-    if (file_ == nullptr) {
-      std::fputs(line.c_str(), stderr);  // no log file: the line is not lost
-      return;
-    }
-    std::fputs(line.c_str(), file_);
-    std::fflush(file_);
-    if (std::ftell(file_) >= kMaxLogBytes) Rotate();
-  }
-
- private:
-  void Open() {
-    const std::string folder = StateFolder() + "/orvik-player";
-    MakeFolders(folder);
-    path_ = folder + "/orvik-player.log";
-    file_ = std::fopen(path_.c_str(), "a");
-  }
-
-  void Rotate() {
-    std::fclose(file_);
-    file_ = nullptr;
-    for (int i = kKeptLogs; i > 1; --i)
-      std::rename((path_ + "." + std::to_string(i - 1)).c_str(), (path_ + "." + std::to_string(i)).c_str());
-    std::rename(path_.c_str(), (path_ + ".1").c_str());
-    Open();
-  }
-
-  std::mutex mutex_;
-  std::string path_;
-  std::FILE* file_ = nullptr;
-};
+LogFile& ProgramLog() {
+  // Never destroyed: workers may log while the process ends.
+  static LogFile* const file = new LogFile(StateFolder() + "/orvik-player", kLogName, kMaxLogBytes, kKeptLogs);
+  return *file;
+}
 
 }  // namespace
 
@@ -114,5 +80,10 @@ void Log(LogLevel level, std::string_view part, std::string_view text) {
   line += ": ";
   line += text;
   if (line.back() != '\n') line += '\n';
-  LogFile::Instance().Write(line);
+  // No log file: the line goes to standard error rather than nowhere.
+  if (!ProgramLog().Write(line)) std::fputs(line.c_str(), stderr);
 }
+
+std::string LogFolder() { return ProgramLog().folder(); }
+
+std::string LogFilePath() { return ProgramLog().path(); }

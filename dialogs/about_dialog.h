@@ -1,6 +1,8 @@
 #pragma once
-// The about dialog: "women" opens the school's home page in the browser,
-// "guanbi" closes it. UI thread only.
+// The about dialog: "banbenhao" tells the program's version, "women" opens
+// the school's home page in the browser, "rizhi" the program log's folder in
+// the file manager (a crash report is named in the log), "guanbi" closes it.
+// UI thread only.
 
 #include "window/skinned_dialog.h"
 
@@ -11,4 +13,10 @@ class CGuanyuPanel : public SkinnedDialog {
 
  protected:
   const char* GetWindowClassName() const override { return "guanyu"; }
+  LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
+
+ private:
+  // Makes the folder if it is missing and starts the file manager on a
+  // worker; when that fails, a notice over the dialog names the folder.
+  void OpenLogFolder();
 };

@@ -1,6 +1,6 @@
 #pragma once
-// The version dialog: its skin tells the version; "guanbi" closes it.
-// UI thread only.
+// The version dialog: "banbenhao" tells the program's version
+// (core/version.h); "guanbi" closes it. UI thread only.
 
 #include "window/skinned_dialog.h"
 
@@ -11,4 +11,5 @@ class CBanbenPanel : public SkinnedDialog {
 
  protected:
   const char* GetWindowClassName() const override { return "banben"; }
+  LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
 };

@@ -8,9 +8,11 @@
 
 #include <curl/curl.h>
 
+#include "core/log.h"
 #include "core/thread_role.h"
 #include "net/cookie_store.h"
 #include "net/curl_handles.h"
+#include "net/web_address.h"
 #include "store/documents.h"
 
 namespace {
@@ -55,15 +57,28 @@ struct Transfer {
   std::uint64_t limit = 0;
 };
 
+// A failed request in the log: method, address without its query (UrlForLog)
+// and why. Neither the form fields, the cookies nor the answer go there.
+void LogFailure(const Transfer& transfer, const std::string& why) {
+  Log(LogLevel::kWarning, "net",
+      std::string(transfer.postFields ? "POST " : "GET ") + UrlForLog(transfer.url) + ": " + why);
+}
+
 void Perform(const Transfer& transfer, const std::string& path, std::string* body) {
   InitHttpClient();
   if (body) body->clear();
   CURLcode result = CURLE_FAILED_INIT;
   {
     const File file(std::fopen(path.c_str(), "wb"));
-    if (!file) return;
+    if (!file) {
+      LogFailure(transfer, "cannot write " + path);
+      return;
+    }
     const CurlEasy handle(curl_easy_init());
-    if (!handle) return;
+    if (!handle) {
+      LogFailure(transfer, "no transfer");
+      return;
+    }
     Sink sink{file.get(), transfer.scramble, body, transfer.limit};
     CURL* h = handle.get();
     curl_easy_setopt(h, CURLOPT_URL, transfer.url.c_str());
@@ -82,6 +97,13 @@ void Perform(const Transfer& transfer, const std::string& path, std::string* bod
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stallSeconds.load());
     result = curl_easy_perform(h);
     if (transfer.cookies == Cookies::Store) StoreReceivedCookies(h);
+    long status = 0;
+    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+    if (result != CURLE_OK) {
+      LogFailure(transfer, curl_easy_strerror(result));
+    } else if (status >= 400) {
+      LogFailure(transfer, "HTTP " + std::to_string(status));
+    }
   }
   if (result != CURLE_OK) {
     std::error_code ignored;

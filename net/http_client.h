@@ -8,6 +8,9 @@
 // longer than its limit) leaves an empty file; an HTTP error status keeps
 // the body it came with.
 // Every routine returns 0: callers judge the answer by what it holds.
+// A failure or an HTTP error status is a warning in the program log with
+// the method and the URL without its query (UrlForLog of web_address.h),
+// never the form fields, cookies or answer.
 // Any thread.
 
 #include <cstdint>

@@ -21,3 +21,13 @@ bool IsWebAddress(std::string_view text) {
   }
   return false;
 }
+
+std::string UrlForLog(std::string_view url) {
+  url = url.substr(0, url.find_first_of("?#"));
+  const size_t scheme = url.find("://");
+  const size_t host = scheme == std::string_view::npos ? 0 : scheme + 3;
+  const size_t path = url.find('/', host);
+  const size_t user = url.substr(0, path).rfind('@');
+  if (user == std::string_view::npos || user < host) return std::string(url);
+  return std::string(url.substr(0, host)) + std::string(url.substr(user + 1));
+}

@@ -55,15 +55,13 @@ bool Expected(const char* module, const char* format) {
 }
 
 // libVLC's log goes to the program's log, each line after the module that
-// wrote it: its errors as warnings unless they are expected (above), the
-// rest only with ORVIK_LOG=debug. Any of libVLC's threads.
+// wrote it, at the level VlcLineLevel gives. Any of libVLC's threads.
 void LogVlcLine(void*, int level, const libvlc_log_t* context, const char* format, va_list args) {
   const char* module = nullptr;
   const char* file = nullptr;
   unsigned line = 0;
   libvlc_log_get_context(context, &module, &file, &line);
-  const bool failure = level >= LIBVLC_ERROR && !Expected(module, format);
-  const LogLevel ours = failure ? LogLevel::kWarning : LogLevel::kDebug;
+  const LogLevel ours = VlcLineLevel(level, module, format);  // counts an expected error even when not written
   if (!LogEnabled(ours)) return;
   char text[512];
   std::vsnprintf(text, sizeof text, format, args);
@@ -86,6 +84,13 @@ libvlc_instance_t* SharedVlcInstance() {
   // making a second instance later would load every plugin again.
   static libvlc_instance_t* const instance = MakeInstance().release();
   return instance;
+}
+
+LogLevel VlcLineLevel(int vlcLevel, const char* module, const char* format) {
+  if (vlcLevel >= LIBVLC_ERROR) return Expected(module, format) ? LogLevel::kDebug : LogLevel::kError;
+  if (vlcLevel == LIBVLC_WARNING) return LogLevel::kWarning;
+  if (vlcLevel == LIBVLC_NOTICE) return LogLevel::kInfo;
+  return LogLevel::kDebug;
 }
 
 void NoteVideoOutputAnswer(bool refused) {

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "core/log.h"
+
 struct VlcInstanceRelease {
   void operator()(libvlc_instance_t* instance) const { libvlc_release(instance); }
 };
@@ -23,10 +25,19 @@ using VlcMediaPlayer = std::unique_ptr<libvlc_media_player_t, VlcMediaPlayerRele
 // library's defaults and kept until the process ends; null when libVLC
 // cannot start (no plugins). With ORVIK_QUIET_AUDIO set to anything in the
 // environment, sound goes nowhere: for machines without a sound device.
+// Its log goes to the program's at the same levels (errors and warnings;
+// notices and debug lines with ORVIK_LOG=debug).
 libvlc_instance_t* SharedVlcInstance();
 
 // Any thread: the engine's answer to a video output libVLC is making. A
 // refused output fails in libVLC with errors of its own, which go to the
 // debug log as the consequence of the refusal; an accepted one ends any
-// such expectation, so that a video output that fails otherwise is a warning.
+// such expectation, so that a video output that fails otherwise is an error.
 void NoteVideoOutputAnswer(bool refused);
+
+// Any thread: the program log's level of a line libVLC logs at `vlcLevel`
+// (LIBVLC_ERROR ...) as `module` with the text `format`: errors, warnings,
+// notices as info and debug lines keep their level, but for the errors
+// that its probing and a refused video output are expected to bring, which
+// are debug lines. Counts such an expected error, so ask once per line.
+LogLevel VlcLineLevel(int vlcLevel, const char* module, const char* format);

@@ -1,6 +1,7 @@
 // Crash reports: a program that crashes on purpose leaves a readable report
 // named by the time, in the working directory before a login and in the
-// user's folder after it, and ends with the signal.
+// user's folder after it, names the program log in it and the report in the
+// log, and ends with the signal.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,16 +26,22 @@ struct Crash {
   std::string report;
   long long startedAt = 0;  // seconds since 1970
   long long endedAt = 0;
+  std::string log;  // the program log after the crash
 };
 
-// Runs the victim in `workDir`; with a user folder when `userFolder` is not empty.
+// Where the victim's program log lies (`stateHome` ends in "/").
+std::string LogPath(const std::string& stateHome) { return stateHome + "orvik-player/orvik-player.log"; }
+
+// Runs the victim in `workDir` with XDG_STATE_HOME `stateHome`; with a user
+// folder when `userFolder` is not empty.
 Crash RunVictim(const std::string& mode, const std::string& workDir, const std::string& userFolder,
-                const std::string& reportDir) {
+                const std::string& reportDir, const std::string& stateHome) {
   Crash crash;
   crash.startedAt = time(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
     if (chdir(workDir.c_str()) != 0) _exit(3);
+    setenv("XDG_STATE_HOME", stateHome.c_str(), 1);
     std::vector<const char*> args{CRASH_VICTIM, mode.c_str()};
     if (!userFolder.empty()) args.push_back(userFolder.c_str());
     args.push_back(nullptr);
@@ -50,7 +58,27 @@ Crash RunVictim(const std::string& mode, const std::string& workDir, const std::
       crash.report = FileBytes(entry.path().string());
     }
   }
+  crash.log = FileBytes(LogPath(stateHome));
   return crash;
+}
+
+// The line the crash adds to the program log, but for its milliseconds:
+// the local time of `seconds`, the thread, the signal and the report's path.
+std::string LogLineBefore(long long seconds, const std::string& thread, int signal, const std::string& report) {
+  const time_t at = seconds;
+  tm local{};
+  localtime_r(&at, &local);
+  char time[32];
+  strftime(time, sizeof time, "%Y-%m-%d %H:%M:%S", &local);
+  return std::string(time) + ".MMM " + thread + " error crash: signal " + std::to_string(signal) + " (SIG" +
+         sigabbrev_np(signal) + "), report " + report + "\n";
+}
+
+// `log` with the milliseconds of each line's time as "MMM".
+std::string WithoutMilliseconds(const std::string& log) {
+  static const std::regex kMilliseconds("^(\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2})\\.\\d{3} ",
+                                        std::regex::multiline);
+  return std::regex_replace(log, kMilliseconds, "$1.MMM ");
 }
 
 struct Case {
@@ -72,8 +100,8 @@ TEST(CrashReport, EachFatalFaultLeavesAReadableReport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
-    TempFolder work;
-    const Crash crash = RunVictim(c.mode, work.path(), "", work.path());
+    TempFolder work, state;
+    const Crash crash = RunVictim(c.mode, work.path(), "", work.path(), state.path());
     EXPECT_EQ(crash.signal, c.signal);
     ASSERT_FALSE(crash.reportName.empty()) << "no report";
 
@@ -95,12 +123,20 @@ TEST(CrashReport, EachFatalFaultLeavesAReadableReport) {
     EXPECT_NE(report.find("\nrsp 0x"), std::string::npos);
 #endif
     EXPECT_EQ(fs::status(work / crash.reportName).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    // The report names the log, and the log the report by its full path
+    // (here the working directory's), in a private folder and file.
+    EXPECT_NE(report.find("\nlog: " + LogPath(state.path()) + "\n"), std::string::npos);
+    EXPECT_EQ(WithoutMilliseconds(crash.log),
+              LogLineBefore(seconds, "worker", c.signal, fs::canonical(work.path()).string() + "/" + crash.reportName));
+    EXPECT_EQ(fs::status(state / "orvik-player").permissions(), fs::perms::owner_all);
+    EXPECT_EQ(fs::status(LogPath(state.path())).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   }
 }
 
 TEST(CrashReport, ACrashOnAWorkerNamesThatThread) {
-  TempFolder work;
-  const Crash crash = RunVictim("thread-segv", work.path(), "", work.path());
+  TempFolder work, state;
+  const Crash crash = RunVictim("thread-segv", work.path(), "", work.path(), state.path());
   const auto field = [&](const std::string& name) {
     const size_t at = crash.report.find("\n" + name + ": ");
     return at == std::string::npos ? std::string() : crash.report.substr(at, crash.report.find('\n', at + 1) - at);
@@ -109,13 +145,27 @@ TEST(CrashReport, ACrashOnAWorkerNamesThatThread) {
   EXPECT_NE(field("thread").substr(9), field("process").substr(10));
 }
 
+// After a login the report goes to the user's folder, and the log line
+// names it there; the line is added to what the log held, and the log's
+// folders are made when missing.
 TEST(CrashReport, AfterALoginTheReportGoesToTheUserFolder) {
-  TempFolder work;
-  TempFolder user;
-  const Crash crash = RunVictim("segv", work.path(), user.path(), user.path());
+  TempFolder work, user, state;
+  const std::string earlier = "2026-12-17 22:10:11.123 UI     warning ui: UI thread stalled 140 ms in 0x0201\n";
+  fs::create_directories(state / "orvik-player");
+  PutBytes(LogPath(state.path()), earlier);
+  const Crash crash = RunVictim("segv", work.path(), user.path(), user.path(), state.path());
   EXPECT_EQ(crash.signal, SIGSEGV);
-  EXPECT_TRUE(crash.reportName.ends_with(".dmp"));
+  ASSERT_TRUE(crash.reportName.ends_with(".dmp"));
   EXPECT_TRUE(fs::is_empty(work.path()));
+  const long long seconds = std::stoll(crash.reportName.substr(0, crash.reportName.size() - 4));
+  EXPECT_EQ(WithoutMilliseconds(crash.log),
+            WithoutMilliseconds(earlier) + LogLineBefore(seconds, "worker", SIGSEGV, user.path() + crash.reportName));
+
+  TempFolder otherUser, deeperState;
+  const std::string stateHome = deeperState.path() + "state/home/";
+  const Crash again = RunVictim("segv", work.path(), otherUser.path(), otherUser.path(), stateHome);
+  EXPECT_NE(again.report.find("\nlog: " + LogPath(stateHome) + "\n"), std::string::npos);
+  EXPECT_NE(again.log.find("), report " + otherUser.path() + again.reportName + "\n"), std::string::npos) << again.log;
 }
 
 }  // namespace

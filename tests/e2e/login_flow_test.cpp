@@ -81,18 +81,24 @@ TEST(EndToEnd, LoginMainWindowUserMenuLogoutAndOfflineLogin) {
   EXPECT_NE(config["lixiandenglu"][kName], kPassword);
   ExpectNoPasswordInAnyFile(sandbox);
 
-  // The user menu opens the about dialog, whose "women" opens the home page
-  // each time; then the version dialog.
+  // The user menu opens the about dialog with the version, whose "women"
+  // opens the home page each time and "rizhi" the log's folder; then the
+  // version dialog.
   player.Click(kMain, "menubtn");
   ASSERT_TRUE(player.IsVisible("usermenu"));
   player.Click("usermenu", "btn1");
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("guanyu"); }));
   EXPECT_TRUE(player.Window("usermenu").isNull());
   EXPECT_FALSE(player.Window(kMain)["enabled"].asBool());
+  EXPECT_EQ(player.Control("guanyu", "banbenhao")["text"], "版本 " ORVIK_VERSION);
   player.Click("guanyu", "women");
   player.Click("guanyu", "women");
   const std::string homePage = school.base() + "/\n";
   EXPECT_TRUE(WaitUntil([&] { return ReadFile(sandbox.browserLog()) == homePage + homePage; }))
+      << ReadFile(sandbox.browserLog());
+  player.Click("guanyu", "rizhi");
+  const std::string logFolder = sandbox.home() + ".local/state/orvik-player\n";
+  EXPECT_TRUE(WaitUntil([&] { return ReadFile(sandbox.browserLog()) == homePage + homePage + logFolder; }))
       << ReadFile(sandbox.browserLog());
   EXPECT_TRUE(player.IsVisible("guanyu"));
   player.Click("guanyu", "guanbi");
@@ -101,6 +107,7 @@ TEST(EndToEnd, LoginMainWindowUserMenuLogoutAndOfflineLogin) {
   player.Click(kMain, "menubtn");
   player.Click("usermenu", "btn2");
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("banben"); }));
+  EXPECT_EQ(player.Control("banben", "banbenhao")["text"], "学习客户端 版本 " ORVIK_VERSION);
   player.Click("banben", "guanbi");
   EXPECT_TRUE(WaitUntil([&] { return player.Window("banben").isNull(); }));
 

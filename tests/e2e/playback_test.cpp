@@ -74,11 +74,11 @@ TEST(EndToEnd, ALessonPlaysWithItsTitleAndEntersTheHistory) {
   EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// The lines libVLC wrote into the player's log, and those of them at
-// warning level or above.
+// The lines libVLC wrote into the player's log, and those of them at error
+// level (its warnings are the log's warnings: a media file's oddities).
 struct LibVlcLines {
   int all = 0;
-  std::string warnings;  // a line each
+  std::string errors;  // a line each
 };
 LibVlcLines LibVlcLinesOf(const Sandbox& sandbox) {
   LibVlcLines lines;
@@ -86,9 +86,7 @@ LibVlcLines LibVlcLinesOf(const Sandbox& sandbox) {
   for (std::string line; std::getline(log, line);) {
     if (line.find(" libvlc: ") == std::string::npos) continue;
     ++lines.all;
-    if (line.find(" warning libvlc: ") != std::string::npos || line.find(" error libvlc: ") != std::string::npos) {
-      lines.warnings += line + "\n";
-    }
+    if (line.find(" error libvlc: ") != std::string::npos) lines.errors += line + "\n";
   }
   return lines;
 }
@@ -124,7 +122,7 @@ TEST(EndToEnd, ALessonsFirstPictureComesWithoutAnErrorFromLibVlc) {
 
   const LibVlcLines lines = LibVlcLinesOf(sandbox);
   EXPECT_GT(lines.all, 0) << "libVLC's log does not reach the program's";
-  EXPECT_EQ(lines.warnings, "");
+  EXPECT_EQ(lines.errors, "");
 }
 
 TEST(EndToEnd, TheControlBarPausesShowsTheTimesAndGoesToTheNextLesson) {

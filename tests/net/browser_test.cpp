@@ -1,7 +1,7 @@
-// Web addresses and the browser opener: which texts count as http or https
-// URLs (the scheme in any letter case), and that the opener passes such an
-// address to xdg-open as one argument, never through a shell, and opens
-// nothing else.
+// Web addresses and the opener: which texts count as http or https URLs (the
+// scheme in any letter case), what of a URL the log may show, and that the
+// opener passes such an address, or an absolute folder, to xdg-open as one
+// argument, never through a shell, and opens nothing else.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -51,6 +51,24 @@ const AddressCase kAddresses[] = {
 
 TEST(WebAddress, HttpAndHttpsInAnyCaseWithSomethingAfterTheScheme) {
   for (const AddressCase& c : kAddresses) EXPECT_EQ(IsWebAddress(c.text), c.web) << '"' << c.text << '"';
+}
+
+TEST(WebAddress, TheLogSeesSchemeHostPortAndPathOnly) {
+  const struct {
+    const char* url;
+    const char* logged;
+  } cases[] = {
+      {"http://127.0.0.1:8918/account/login?username=zhangsan&pwd=qelo2024", "http://127.0.0.1:8918/account/login"},
+      {"https://school.test/media/a.mp4?token=T0K3N#t=10", "https://school.test/media/a.mp4"},
+      {"https://school.test/page#sid=S1D", "https://school.test/page"},
+      {"http://user:pa55@school.test:81/a?b", "http://school.test:81/a"},
+      {"http://user:pa55@school.test", "http://school.test"},
+      {"http://school.test/a@b/c", "http://school.test/a@b/c"},
+      {"http://school.test/study/course/detail/3011", "http://school.test/study/course/detail/3011"},
+      {"http://school.test?pwd=x", "http://school.test"},
+      {"", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UrlForLog(c.url), c.logged) << c.url;
 }
 
 // xdg-open is replaced by a script that writes each argument it gets as
@@ -108,6 +126,18 @@ TEST_F(BrowserTest, OpensWebAddressesInAnyCaseAndNothingElse) {
 TEST_F(BrowserTest, NoOpenerNoPage) {
   setenv("PATH", log_.path().c_str(), 1);  // a folder without xdg-open
   EXPECT_FALSE(OpenInBrowser("https://school.test/"));
+}
+
+TEST_F(BrowserTest, OpensAbsoluteFoldersAsOneArgumentAndNothingElse) {
+  const std::string folder = log_.path().string() + "/state home/orvik-player;touch '" + log_.File("ran") + "' $(id)";
+  EXPECT_TRUE(OpenFolder(folder));
+  for (const char* refused : {"", "-x", "--help", "orvik-player", "./orvik-player", "http://school.test/"})
+    EXPECT_FALSE(OpenFolder(refused)) << '"' << refused << '"';
+  EXPECT_EQ(Opened({"<" + folder + ">"}), std::vector<std::string>{"<" + folder + ">"});
+  EXPECT_FALSE(std::filesystem::exists(log_.File("ran")));
+
+  setenv("PATH", log_.path().c_str(), 1);  // a folder without xdg-open
+  EXPECT_FALSE(OpenFolder(log_.path().string()));
 }
 
 }  // namespace
