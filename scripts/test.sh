@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UBSan and runs every test headless;
-# then runs each fuzz target briefly (ORVIK_FUZZ_SECONDS, default 20) and the
-# tests of threaded code with ThreadSanitizer.
+# then runs each fuzz target briefly (ORVIK_FUZZ_SECONDS, default 20), the
+# tests of threaded code with ThreadSanitizer, and builds and checks the
+# Debian package.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -25,3 +26,5 @@ ctest --test-dir "$build" --output-on-failure -j2
 # The fuzzers look for leaks as well, which the suite above leaves to its own checks.
 env -u ASAN_OPTIONS scripts/fuzz.sh "${ORVIK_FUZZ_SECONDS:-20}"
 scripts/tsan.sh
+scripts/package.sh
+scripts/check-package.sh

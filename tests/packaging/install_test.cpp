@@ -1,8 +1,9 @@
 // The installed program: `cmake --install` of this build into a temporary
-// prefix puts the programs, skins, images, icons and desktop entry where the
-// desktop and the programs look for them, and the installed client, started
-// from the prefix in a folder outside the build tree, shows its skinned
-// start and login windows and logs in to the installed demo school.
+// prefix puts the programs, skins, images, icons, desktop entry, software
+// centre entry and manual pages where the desktop and the programs look for
+// them, and the installed client, started from the prefix in a folder
+// outside the build tree, shows its skinned start and login windows and logs
+// in to the installed demo school.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -135,6 +136,34 @@ TEST_F(Installed, DesktopEntryPassesTheValidator) {
   e2e::Process validate({validator, prefix_ + "share/applications/orvik-player.desktop"}, {}, sandbox_.root(), output);
   EXPECT_TRUE(EndedWithCodeZero(validate.Wait())) << ReadFile(output);
   EXPECT_EQ(ReadFile(output), "");  // no hints or warnings either
+}
+
+// Debian's packages want every program with a manual page, compressed with
+// `gzip -n`: no file name and no time stamp in the header, so the bytes do
+// not change from one build to the next.
+TEST_F(Installed, EveryProgramHasItsManualPageCompressedWithoutTimeStamp) {
+  for (const auto& program : fs::directory_iterator(prefix_ + "bin")) {
+    const std::string page = prefix_ + "share/man/man1/" + program.path().filename().string() + ".1.gz";
+    const std::string bytes = ReadFile(page);
+    ASSERT_GE(bytes.size(), 18u) << page;
+    EXPECT_EQ(bytes.substr(0, 2), "\x1f\x8b") << page;
+    constexpr char kNameFlag = 0x08;
+    EXPECT_EQ(bytes[3] & kNameFlag, 0) << page;
+    EXPECT_EQ(bytes.substr(4, 4), std::string(4, '\0')) << page;  // the time stamp
+  }
+}
+
+TEST_F(Installed, SoftwareCentreEntryLaunchesTheMenuEntryAndPassesTheValidator) {
+  const std::set<std::string> entries = FilesBelow(prefix_ + "share/metainfo", ".metainfo.xml");
+  ASSERT_EQ(entries.size(), 1u);
+  const std::string path = prefix_ + "share/metainfo/" + *entries.begin();
+  EXPECT_NE(ReadFile(path).find("<launchable type=\"desktop-id\">orvik-player.desktop</launchable>"),
+            std::string::npos);
+  const std::string validator = FindProgram("appstreamcli");
+  if (validator.empty()) GTEST_SKIP() << "appstreamcli is not installed (package appstream)";
+  const std::string output = sandbox_.root() + "appstream.out";
+  e2e::Process validate({validator, "validate", "--no-net", path}, {}, sandbox_.root(), output);
+  EXPECT_TRUE(EndedWithCodeZero(validate.Wait())) << ReadFile(output);
 }
 
 // The start window draws the school's mark (img/ui/logo_large.png) in the
