@@ -169,9 +169,16 @@ void ClassPanel1::ShowTeachers(const Json::Value& edition) {
     CControlUI* name = m_PaintManager.FindControl(kTeacherNames[i]);
     const bool shown = i < teachers.size();
     if (option) option->SetVisible(shown);
+    if (!shown) {
+      if (name) name->SetVisible(false);
+      continue;
+    }
+    const std::string teacher = ReadString(teachers[i], "teacherName");
+    // The name lies over the option: a screen reader reads it as the option's.
+    if (option) option->SetAccessibleName(teacher);
     if (name) {
-      name->SetVisible(shown);
-      if (shown) name->SetText(ReadString(teachers[i], "teacherName"));
+      name->SetVisible(true);
+      name->SetText(teacher);
     }
   }
   if (teachers.empty()) {

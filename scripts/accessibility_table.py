@@ -50,6 +50,17 @@ def walk(node, found):
         walk(child, found)
 
 
+def where(node):
+    """The node's place: its ancestors' roles and names, and its bounds on the screen."""
+    path = []
+    up = node.parent
+    while up is not None and up.getRole() not in (pyatspi.ROLE_FRAME, pyatspi.ROLE_DIALOG):
+        path.append(f"{up.getRoleName()} \"{up.name}\"")
+        up = up.parent
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return " < ".join(path or ["the window"]) + f" ({box.x},{box.y} {box.width}x{box.height})"
+
+
 def application(name):
     desktop = pyatspi.Registry.getDesktop(0)
     for app in desktop:
@@ -78,7 +89,7 @@ def report(name, label=""):
               f"\tfocusable {len(focusable)}")
         for control in controls:
             if control not in named:
-                failures.append(f"{label} {title}: a {control.getRoleName()} without a name")
+                failures.append(f"{label} {title}: a {control.getRoleName()} without a name, at {where(control)}")
     for failure in failures:
         print(f"accessibility: {failure}", file=sys.stderr)
     return 1 if failures else 0

@@ -48,7 +48,8 @@ class Client:
         environment = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home + "/.config",
                            XDG_DATA_HOME=home + "/.local/share", XDG_STATE_HOME=home + "/.local/state",
                            XDG_CACHE_HOME=home + "/.cache", ORVIK_AUTOMATION=self.channel,
-                           ORVIK_QUIET_AUDIO="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+                           ORVIK_QUIET_AUDIO="1", QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
+                           QT_QPA_PLATFORM="xcb")  # on the virtual X server: Qt's offscreen has no reader bridge
         work = os.path.join(root, "work")
         os.makedirs(work)
         self.process = subprocess.Popen(

@@ -8,7 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build/sanitize}
-scripts/install-deps.sh at-spi2-core python3-pyatspi dbus
+scripts/install-deps.sh
 
 if [ -z "${ORVIK_IN_ACCESSIBILITY_SESSION:-}" ]; then
   export ORVIK_IN_ACCESSIBILITY_SESSION=1
@@ -20,4 +20,4 @@ launcher=$!
 trap 'kill "$launcher" 2>/dev/null || true' EXIT
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 # The system's Python, which has the accessibility bindings.
-/usr/bin/python3 scripts/accessibility_tour.py "$(pwd)/$build/bin"
+/usr/bin/python3 scripts/accessibility_tour.py "$(cd "$build" && pwd)/bin"

@@ -22,6 +22,7 @@ packages=(
   xdg-utils                         # opens the school's pages in the default browser
   locales                           # the GBK locale that the encoding test builds
   xvfb xauth xdotool                # end-to-end tests in a virtual X server
+  at-spi2-core python3-pyatspi dbus # the screen-reader check (accessibility bus, its Python bindings)
   desktop-file-utils                # the installed desktop entry checked by its validator
   "$@"
 )

@@ -170,4 +170,16 @@ TEST_F(OwnedAccessibleTest, AnOwnedWindowIsADialogThatReadsItsMessage) {
   EXPECT_EQ(Window()->text(QAccessible::Description), "下载完成");
 }
 
+TEST_F(AccessibleTest, AChildWindowIsAPaneAmongItsParentsControls) {
+  ReadersWindow page;
+  ASSERT_NE(page.Create(window_.GetHWND(), "page", WS_CHILD | WS_VISIBLE, 0), nullptr);
+  UiRuntime::ProcessPendingMessages();
+  QAccessibleInterface* pane = QAccessible::queryAccessibleInterface(NativeWidgetOf(page.GetHWND()));
+  EXPECT_EQ(pane->role(), QAccessible::Pane);
+  EXPECT_EQ(pane->parent(), Window());
+  EXPECT_GE(Window()->indexOfChild(pane), 0);
+  EXPECT_EQ(pane->child(1)->text(QAccessible::Name), "关闭");
+  DestroyWindow(page.GetHWND());
+}
+
 }  // namespace

@@ -306,7 +306,7 @@ class SkinWindowAccessible : public QAccessibleWidget {
   static constexpr int kTitleBarHeight = 48;
 
   static QAccessible::Role RoleFor(QWidget* widget) {
-    if (!widget->isWindow()) return QAccessible::Client;
+    if (!widget->isWindow()) return QAccessible::Pane;  // a page or bar inside a window
     const QWindow* window = widget->windowHandle();
     return window != nullptr && window->transientParent() != nullptr ? QAccessible::Dialog : QAccessible::Window;
   }
