@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QPainter>
+#include <QWidget>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include "ui/runtime/ui_thread.h"
 #include "ui/runtime/window.h"
 #include "ui/skin/button.h"
+#include "ui/skin/container.h"
+#include "ui/skin/hosted_text.h"
 #include "ui/skin/paint_context.h"
 #include "ui/skin/render.h"
 
@@ -27,6 +30,12 @@ std::map<HWND, CPaintManagerUI*>& Managers() {
   static std::map<HWND, CPaintManagerUI*> managers;
   return managers;
 }
+
+// The focus ring: the accent of the skins' palette ("accent"), a band of 2
+// pixels around the control, 1 pixel away from it.
+constexpr DWORD kFocusRingColor = 0xFFFF6200;
+constexpr int kFocusRingGap = 1;
+constexpr int kFocusRingWidth = 2;
 
 DWORD Now() {
   using namespace std::chrono;
@@ -219,9 +228,13 @@ bool CPaintManagerUI::MessageHandler(UINT uMsg, WPARAM wParam, LPARAM lParam, LR
     case WM_LBUTTONDBLCLK:
     case WM_MOUSELEAVE:
     case WM_MOUSEWHEEL: HandleMouse(uMsg, wParam, lParam); return false;
-    case WM_KEYDOWN:
+    case WM_KEYDOWN: {
+      const std::weak_ptr<Lifetime> alive = Alive();
       if (m_pFocus) SendEvent(m_pFocus, UIEVENT_KEYDOWN, m_ptLastMousePos, wParam, lParam);
-      return false;
+      if (!alive.expired() && !HandleKey(wParam, lParam)) return false;
+      result = 0;
+      return true;
+    }
     default: return false;
   }
 }
@@ -253,6 +266,11 @@ void CPaintManagerUI::HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam) {
       CControlUI* control = FindControl(pt);
       if (control == nullptr || !control->IsEnabled()) return;
       m_pEventClick = control;
+      if (m_bKeyboardFocus) {
+        // The mouse took over: no ring, also when the press keeps the focus where it is.
+        m_bKeyboardFocus = false;
+        InvalidateFocusRing(m_pFocus);
+      }
       control->SetFocus();
       // Focus handlers may have removed the control.
       if (!alive.expired() && m_pEventClick == control) send(control, UIEVENT_BUTTONDOWN);
@@ -331,6 +349,7 @@ void CPaintManagerUI::Paint(const PaintRequest& request) {
   painter.setClipRect(skin::ToQRect(request.dirty), Qt::IntersectClip);
   PaintContext ctx{painter, this};
   m_pRoot->DoPaint(ctx, request.dirty);
+  PaintFocusRing(painter);
   painter.restore();
   if (m_bFirstLayout) {
     // The window is up once it has been painted: tell it after this paint.
@@ -341,8 +360,124 @@ void CPaintManagerUI::Paint(const PaintRequest& request) {
   }
 }
 
-void CPaintManagerUI::SetFocus(CControlUI* control) {
+void CPaintManagerUI::SetFocus(CControlUI* control, bool byKeyboard) {
+  const std::weak_ptr<Lifetime> alive = Alive();
+  // Keys go where the focus is: a control the window draws takes the
+  // native focus back from a text box that had it (a text box takes it
+  // itself).
+  QWidget* host = m_hWndPaint ? NativeWidgetOf(m_hWndPaint) : nullptr;
+  if (control && host && !host->hasFocus() && dynamic_cast<CHostedTextUI*>(control) == nullptr) {
+    host->setFocus(byKeyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    if (alive.expired()) return;
+  }
+  if (control != m_pFocus || byKeyboard != m_bKeyboardFocus) InvalidateFocusRing(m_pFocus);
+  m_bKeyboardFocus = byKeyboard;
   MoveMark(m_pFocus, control, UIEVENT_KILLFOCUS, UIEVENT_SETFOCUS, m_ptLastMousePos);
+  if (!alive.expired() && m_bKeyboardFocus) InvalidateFocusRing(m_pFocus);
+}
+
+bool CPaintManagerUI::CanTakeTabFocus(const CControlUI* control) const {
+  if (!control->IsTabStop() || !control->IsEnabled()) return false;
+  // Only what shows and takes clicks: not inside a hidden or disabled
+  // parent, nor scrolled out of a list's view.
+  RECT shown = control->GetPos();
+  for (const CControlUI* c = control; c; c = c->GetParent()) {
+    if (!c->IsVisible()) return false;
+    if (c == control) continue;
+    if (!c->IsEnabled()) return false;
+    const auto* box = dynamic_cast<const CContainerUI*>(c);
+    if (box && !box->IsMouseChildEnabled()) return false;
+    shown = skin::Intersection(shown, c->GetPos());
+  }
+  return !shown.IsEmpty();
+}
+
+bool CPaintManagerUI::MoveFocus(bool forward) {
+  if (m_pRoot == nullptr) return false;
+  UpdateLayout();
+  // The tab stops in the skin's order, and where the focus stands among them.
+  std::vector<CControlUI*> stops;
+  std::ptrdiff_t after = -1;  // stops before the focus (or the focus itself)
+  ForEachControl(m_pRoot, [&](CControlUI* c) {
+    const bool stop = CanTakeTabFocus(c);
+    if (stop) stops.push_back(c);
+    if (c == m_pFocus) after = static_cast<std::ptrdiff_t>(stops.size()) - (stop ? 1 : 0);
+  });
+  if (stops.empty()) return false;
+  CControlUI* next = nullptr;
+  if (after < 0) {
+    next = forward ? stops.front() : stops.back();
+  } else if (forward) {
+    const bool onStop = after < static_cast<std::ptrdiff_t>(stops.size()) && stops[after] == m_pFocus;
+    const std::size_t index = static_cast<std::size_t>(after + (onStop ? 1 : 0));
+    next = index < stops.size() ? stops[index] : stops.front();
+  } else {
+    next = after > 0 ? stops[after - 1] : stops.back();
+  }
+  const std::weak_ptr<Lifetime> alive = Alive();
+  next->SetFocus();
+  if (!alive.expired() && m_pFocus == next) SetFocus(next, true);
+  return true;
+}
+
+bool CPaintManagerUI::HandleKey(WPARAM key, LPARAM modifiers) {
+  if (modifiers & MK_ALT) return false;
+  if (key == VK_TAB) return MoveFocus((modifiers & MK_SHIFT) == 0);
+  if (modifiers & MK_CONTROL) return false;
+  // A focused button takes Enter and Space itself, as a click.
+  auto* focused = dynamic_cast<CButtonUI*>(m_pFocus);
+  if (focused && !focused->IsEnabled()) focused = nullptr;
+  switch (key) {
+    case VK_SPACE: return focused && focused->Activate();
+    case VK_RETURN:
+      if (focused) return focused->Activate();
+      if (CButtonUI* button = FindMarkedButton(false)) return button->Activate();
+      return false;
+    case VK_ESCAPE:
+      if (CButtonUI* button = FindMarkedButton(true)) return button->Activate();
+      return false;
+    default: return false;
+  }
+}
+
+CButtonUI* CPaintManagerUI::FindMarkedButton(bool cancel) const {
+  if (m_pRoot == nullptr) return nullptr;
+  return static_cast<CButtonUI*>(m_pRoot->FindControl(
+      [](CControlUI* control, void* data) -> CControlUI* {
+        const auto* button = dynamic_cast<const CButtonUI*>(control);
+        if (button == nullptr || !button->IsEnabled()) return nullptr;
+        const bool marked = *static_cast<const bool*>(data) ? button->IsCancel() : button->IsDefault();
+        return marked ? control : nullptr;
+      },
+      &cancel, UIFIND_VISIBLE | UIFIND_ME_FIRST));
+}
+
+RECT CPaintManagerUI::FocusRingRect(const CControlUI* control) {
+  constexpr int out = kFocusRingGap + kFocusRingWidth;
+  const RECT& rc = control->GetPos();
+  return {rc.left - out, rc.top - out, rc.right + out, rc.bottom + out};
+}
+
+void CPaintManagerUI::InvalidateFocusRing(const CControlUI* control) {
+  if (control && !control->GetPos().IsEmpty()) Invalidate(FocusRingRect(control));
+}
+
+// Drawn over everything else, in device-independent pixels with filled
+// rectangles, so it stays sharp on screens with more device pixels. A
+// scrolling list cuts it where it cuts the control.
+void CPaintManagerUI::PaintFocusRing(QPainter& painter) {
+  if (!IsFocusFromKeyboard() || m_pFocus->GetPos().IsEmpty()) return;
+  for (const CControlUI* c = m_pFocus; c; c = c->GetParent()) {
+    if (!c->IsVisible()) return;
+  }
+  painter.save();
+  for (const CControlUI* c = m_pFocus->GetParent(); c; c = c->GetParent()) {
+    const auto* box = dynamic_cast<const CContainerUI*>(c);
+    if (box && box->HasVerticalScrollBar()) painter.setClipRect(skin::ToQRect(c->GetPos()), Qt::IntersectClip);
+  }
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  skin::DrawBorder(painter, FocusRingRect(m_pFocus), kFocusRingWidth, kFocusRingColor);
+  painter.restore();
 }
 
 bool CPaintManagerUI::AddOptionGroup(const std::string& group, COptionUI* option) {
