@@ -179,6 +179,45 @@ TEST_F(KeyboardTest, AWindowWithoutTabStopsKeepsTab) {
   EXPECT_EQ(window.pm.GetFocus(), nullptr);
 }
 
+TEST_F(KeyboardTest, TabGoesOnThroughTheVisibleChildWindowsAndBack) {
+  SkinWindow frame(R"(<VerticalLayout><Button name="f1" height="20"/><Button name="f2" height="20"/>
+      <Control/></VerticalLayout>)");
+  Open(frame, 400, 300);
+  SkinWindow page(R"(<VerticalLayout><Button name="p1" height="20"/><Edit name="pe" height="20"/>
+      <Control/></VerticalLayout>)");
+  ASSERT_NE(page.Create(frame.GetHWND(), "page", WS_CHILD | WS_VISIBLE, 0, 0, 100, 400, 100), nullptr);
+  SkinWindow hidden(R"(<VerticalLayout><Button name="h1" height="20"/><Control/></VerticalLayout>)");
+  ASSERT_NE(hidden.Create(frame.GetHWND(), "hidden", WS_CHILD, 0, 0, 200, 400, 100), nullptr);
+  page.pm.UpdateLayout();
+  hidden.pm.UpdateLayout();
+  page.pm.SetFocus(nullptr);
+  host_->setFocus();
+  // Where the focus is, and that only one window shows it.
+  const auto focus = [&] {
+    std::string where;
+    for (const SkinWindow* w : {&frame, &page, &hidden}) {
+      if (w->pm.GetFocus() == nullptr) continue;
+      if (!where.empty()) return std::string("two: ") + where;
+      where = w->pm.GetFocus()->GetName();
+    }
+    return where;
+  };
+  const struct {
+    Qt::Key key;
+    const char* to;
+  } steps[] = {{Qt::Key_Tab, "f1"},     {Qt::Key_Tab, "f2"},     {Qt::Key_Tab, "p1"},
+               {Qt::Key_Tab, "pe"},     {Qt::Key_Tab, "f1"},     {Qt::Key_Backtab, "pe"},
+               {Qt::Key_Backtab, "p1"}, {Qt::Key_Backtab, "f2"}, {Qt::Key_Backtab, "f1"}};
+  for (const auto& step : steps) {
+    Press(step.key, step.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+    EXPECT_EQ(focus(), step.to);
+    // Keys go to the window that shows the focus.
+    const std::string to = step.to;
+    EXPECT_EQ(NativeWidgetOf(page.GetHWND())->hasFocus(), to == "p1");
+    EXPECT_EQ(NativeWidgetOf(page.GetHWND())->findChild<QLineEdit*>()->hasFocus(), to == "pe");
+  }
+}
+
 constexpr const char* kDialog = R"(<VerticalLayout>
     <Button name="x" height="20" cancel="true"/>
     <Edit name="e" height="20"/>
@@ -239,10 +278,99 @@ TEST_F(KeyboardTest, WithoutAMarkedButtonOrWithItDisabledEnterAndEscDoNothing) {
   EXPECT_TRUE(dialog.notes.empty());
 }
 
+// Up, Down, Home and End among the rows of a list, in a window-less paint
+// manager: rows of a check box and a play button, with a header row of no
+// stop at 3 and a row of another kind at 6.
+CControlUI* MakeLessonRow(int index) {
+  auto* row = new CHorizontalLayoutUI;
+  row->SetFixedHeight(30);
+  const auto add = [row](CControlUI* control, const char* name) {
+    control->SetName(name);
+    control->SetFixedWidth(40);
+    row->Add(control);
+  };
+  if (index % 10 == 3) {
+    add(new CLabelUI, "head");
+  } else if (index % 10 == 6) {
+    add(new CButtonUI, "other");
+  } else {
+    add(new CCheckBoxUI, "check");
+    add(new CButtonUI, "play");
+  }
+  return row;
+}
+
+struct ManyRows : ListRowSource {
+  int RowCount() const override { return 500; }
+  int RowKind(int index) const override { return index % 10 == 3 ? 0 : index % 10 == 6 ? 1 : 2; }
+  CControlUI* MakeRow(int kind) override { return MakeLessonRow(kind == 0 ? 3 : kind == 1 ? 6 : 0); }
+  void ShowRow(CControlUI*, int) override {}
+};
+
+class ListKeysTest : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    pm_ = BuildSkin(R"(<VerticalLayout><List name="list" height="100"/><Control/></VerticalLayout>)", 200, 300);
+    list_ = static_cast<CListUI*>(pm_->FindControl("list"));
+    if (GetParam()) {
+      list_->SetRowSource(&rows_, 30);
+    } else {
+      for (int i = 0; i < 10; ++i) list_->Add(MakeLessonRow(i));
+    }
+    pm_->UpdateLayout();
+  }
+  void Key(WPARAM vk) {
+    LRESULT result = 0;
+    pm_->MessageHandler(WM_KEYDOWN, vk, 0, result);
+  }
+  // "row:name" of the focus.
+  std::string Focus() const {
+    const CControlUI* focus = pm_->GetFocus();
+    return focus ? std::to_string(list_->RowOf(focus)) + ":" + focus->GetName() : "(none)";
+  }
+  int Rows() const { return list_->RowCount(); }
+
+  ManyRows rows_;
+  std::unique_ptr<CPaintManagerUI> pm_;
+  CListUI* list_ = nullptr;
+};
+
+TEST_P(ListKeysTest, ArrowsHomeAndEndMoveAlongTheRowsAndScrollTheFocusIntoView) {
+  const std::string last = std::to_string(Rows() - 1);
+  Key(VK_TAB);
+  Key(VK_TAB);
+  ASSERT_EQ(Focus(), "0:play");
+  const struct {
+    WPARAM key;
+    std::string focus;
+  } steps[] = {
+      {VK_UP, "0:play"},                                                      // the first row: the focus stays
+      {VK_DOWN, "1:play"},        {VK_DOWN, "2:play"},  {VK_DOWN, "4:play"},  // past the header
+      {VK_DOWN, "5:play"},        {VK_DOWN, "6:other"},                       // a row without "play": its first stop
+      {VK_DOWN, "7:check"},  // "other" is in no lesson row: its first stop
+      {VK_UP, "6:other"},         {VK_UP, "5:check"},   {VK_END, last + ":check"},
+      {VK_DOWN, last + ":check"},  // the last row: the focus stays
+      {VK_HOME, "0:check"},
+  };
+  for (const auto& step : steps) {
+    Key(step.key);
+    EXPECT_EQ(Focus(), step.focus);
+    ASSERT_NE(pm_->GetFocus(), nullptr);
+    EXPECT_TRUE(pm_->IsFocusFromKeyboard());
+    const RECT& at = pm_->GetFocus()->GetPos();
+    const RECT& view = list_->GetPos();
+    EXPECT_TRUE(at.top >= view.top && at.bottom <= view.bottom) << "in view: " << step.focus;
+  }
+  EXPECT_EQ(list_->GetScrollPos(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(ChildrenAndRowSource, ListKeysTest, ::testing::Bool());
+
 // The focus ring, painted by a window-less paint manager.
 constexpr const char* kRingSkin = R"(<VerticalLayout bkcolor="#FF222429" inset="20,20,20,20" childpadding="20">
     <Button name="a" height="30" bkcolor="#FF33353A"/>
     <Button name="b" height="30" bkcolor="#FFFF6200"/>
+    <HorizontalLayout name="field" height="30" bkcolor="#FF33353A"><Control width="20"/><Edit name="e"/></HorizontalLayout>
     <Control/>
   </VerticalLayout>)";
 
@@ -290,7 +418,7 @@ class FocusRingTest : public ::testing::Test {
   static RECT Around(const RECT& rc, int by) { return {rc.left - by, rc.top - by, rc.right + by, rc.bottom + by}; }
 
   static constexpr int kW = 200;
-  static constexpr int kH = 140;
+  static constexpr int kH = 200;
   std::unique_ptr<CPaintManagerUI> pm_;
 };
 
@@ -318,6 +446,16 @@ TEST_F(FocusRingTest, KeyboardFocusShowsARingInTheAccentAroundTheControlOnly) {
   const RECT b = PosOf("b");
   EXPECT_EQ(AccentIn(moved, Around(b, 3)) - AccentIn(moved, b), outer - inner);
   EXPECT_EQ(moved.pixel(b.left - 1, b.top + 5), kBackground);
+}
+
+TEST_F(FocusRingTest, ATextBoxInAFieldRingsTheWholeField) {
+  Key(VK_TAB, MK_SHIFT);
+  ASSERT_EQ(pm_->GetFocus(), pm_->FindControl("e"));
+  const RECT field = PosOf("field");
+  const QImage image = Paint();
+  EXPECT_EQ(AccentIn(image, Around(field, 3)),
+            (field.Width() + 6) * (field.Height() + 6) - (field.Width() + 2) * (field.Height() + 2));
+  EXPECT_EQ(AccentIn(image, Around(field, 1)), 0) << "nothing across the field";
 }
 
 TEST_F(FocusRingTest, AMouseClickShowsNoRingAndTakesAwayTheKeyboards) {

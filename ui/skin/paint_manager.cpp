@@ -16,6 +16,7 @@
 #include "ui/skin/button.h"
 #include "ui/skin/container.h"
 #include "ui/skin/hosted_text.h"
+#include "ui/skin/list.h"
 #include "ui/skin/paint_context.h"
 #include "ui/skin/render.h"
 
@@ -76,6 +77,39 @@ bool IsWithin(const CControlUI* control, const CControlUI* root) {
     if (control == root) return true;
   }
   return false;
+}
+
+// The control the focus ring goes around when `focus` has the focus: a text
+// box lying in a field its parent draws (a background of its own) rings the
+// whole field.
+const CControlUI* RingedControl(const CControlUI* focus) {
+  const CControlUI* parent = focus->GetParent();
+  const bool inField = dynamic_cast<const CHostedTextUI*>(focus) != nullptr && parent != nullptr &&
+                       (!parent->GetBkImage().empty() || parent->GetBkColor() != 0);
+  return inField ? parent : focus;
+}
+
+// The windows Tab goes through one after the other: the top-level window of
+// `hWnd` and its visible child windows (the main window's pages and strips),
+// each before its children, in the order they were made.
+std::vector<CPaintManagerUI*> TabCycle(HWND hWnd) {
+  const auto isChild = [](HWND h) {
+    const QWidget* widget = NativeWidgetOf(h);
+    return widget && !widget->isWindow() && GetParent(h) != nullptr;
+  };
+  HWND top = hWnd;
+  while (isChild(top)) top = GetParent(top);
+  const std::vector<HWND> windows = GetAllWindows();
+  std::vector<CPaintManagerUI*> cycle;
+  const auto visit = [&](const auto& self, HWND h) -> void {
+    if (!IsWindowVisible(h)) return;
+    if (CPaintManagerUI* manager = CPaintManagerUI::FromWindow(h)) cycle.push_back(manager);
+    for (HWND child : windows) {
+      if (isChild(child) && GetParent(child) == h) self(self, child);
+    }
+  };
+  visit(visit, top);
+  return cycle;
 }
 
 }  // namespace
@@ -403,21 +437,74 @@ bool CPaintManagerUI::MoveFocus(bool forward) {
     if (stop) stops.push_back(c);
     if (c == m_pFocus) after = static_cast<std::ptrdiff_t>(stops.size()) - (stop ? 1 : 0);
   });
-  if (stops.empty()) return false;
-  CControlUI* next = nullptr;
-  if (after < 0) {
-    next = forward ? stops.front() : stops.back();
-  } else if (forward) {
-    const bool onStop = after < static_cast<std::ptrdiff_t>(stops.size()) && stops[after] == m_pFocus;
-    const std::size_t index = static_cast<std::size_t>(after + (onStop ? 1 : 0));
-    next = index < stops.size() ? stops[index] : stops.front();
-  } else {
-    next = after > 0 ? stops[after - 1] : stops.back();
+  const auto count = static_cast<std::ptrdiff_t>(stops.size());
+  std::ptrdiff_t next = forward ? 0 : count - 1;  // without a focus: the first or the last
+  if (after >= 0) {
+    const bool onStop = after < count && stops[after] == m_pFocus;
+    next = forward ? after + (onStop ? 1 : 0) : after - 1;
   }
-  const std::weak_ptr<Lifetime> alive = Alive();
-  next->SetFocus();
-  if (!alive.expired() && m_pFocus == next) SetFocus(next, true);
+  // Past the first or the last: the next window of the cycle, else around.
+  if ((after >= 0 || count == 0) && (next < 0 || next >= count) && PassFocusOn(forward)) return true;
+  if (count == 0) return false;
+  FocusByKeyboard(stops[(next + count) % count]);
   return true;
+}
+
+bool CPaintManagerUI::PassFocusOn(bool forward) {
+  static bool passing = false;  // a window without stops passes on no further
+  if (passing || m_hWndPaint == nullptr) return false;
+  const std::vector<CPaintManagerUI*> cycle = TabCycle(m_hWndPaint);
+  const auto at = std::find(cycle.begin(), cycle.end(), this);
+  if (at == cycle.end()) return false;
+  const std::size_t n = cycle.size();
+  const std::size_t self = static_cast<std::size_t>(at - cycle.begin());
+  passing = true;
+  bool passed = false;
+  for (std::size_t step = 1; step < n && !passed; ++step) {
+    CPaintManagerUI* other = cycle[(self + (forward ? step : n - step)) % n];
+    other->SetFocus(nullptr);
+    passed = other->MoveFocus(forward);
+  }
+  passing = false;
+  // The window that passed the focus shows it no more.
+  if (passed) SetFocus(nullptr);
+  return passed;
+}
+
+void CPaintManagerUI::FocusByKeyboard(CControlUI* control) {
+  const std::weak_ptr<Lifetime> alive = Alive();
+  control->SetFocus();  // a text box also takes the native focus
+  if (!alive.expired() && m_pFocus == control) SetFocus(control, true);
+}
+
+bool CPaintManagerUI::MoveFocusInList(WPARAM key) {
+  CListUI* list = nullptr;
+  for (CControlUI* c = m_pFocus; c && list == nullptr; c = c->GetParent())
+    list = dynamic_cast<CListUI*>(c->GetParent());
+  const int row = list ? list->RowOf(m_pFocus) : -1;
+  if (row < 0) return false;
+  const int count = list->RowCount();
+  const bool down = key == VK_DOWN || key == VK_HOME;
+  const int first = key == VK_HOME ? 0 : key == VK_END ? count - 1 : down ? row + 1 : row - 1;
+  // Kept: scrolling may take the focused control for another row.
+  const std::string name = m_pFocus->GetName();
+  for (int i = first; i >= 0 && i < count; i += down ? 1 : -1) {
+    CControlUI* rowControl = list->ScrollRowIntoView(i);
+    if (rowControl == nullptr) continue;
+    CControlUI* next = name.empty() ? nullptr : FindSubControlByName(rowControl, name);
+    if (next == nullptr || !CanTakeTabFocus(next)) {
+      next = rowControl->FindControl(
+          [](CControlUI* c, void* self) -> CControlUI* {
+            return static_cast<const CPaintManagerUI*>(self)->CanTakeTabFocus(c) ? c : nullptr;
+          },
+          this, UIFIND_VISIBLE | UIFIND_ME_FIRST);
+    }
+    if (next) {
+      FocusByKeyboard(next);
+      return true;
+    }
+  }
+  return true;  // at the first or last row: the focus stays
 }
 
 bool CPaintManagerUI::HandleKey(WPARAM key, LPARAM modifiers) {
@@ -428,6 +515,10 @@ bool CPaintManagerUI::HandleKey(WPARAM key, LPARAM modifiers) {
   auto* focused = dynamic_cast<CButtonUI*>(m_pFocus);
   if (focused && !focused->IsEnabled()) focused = nullptr;
   switch (key) {
+    case VK_UP:
+    case VK_DOWN:
+    case VK_HOME:
+    case VK_END: return MoveFocusInList(key);
     case VK_SPACE: return focused && focused->Activate();
     case VK_RETURN:
       if (focused) return focused->Activate();
@@ -454,7 +545,7 @@ CButtonUI* CPaintManagerUI::FindMarkedButton(bool cancel) const {
 
 RECT CPaintManagerUI::FocusRingRect(const CControlUI* control) {
   constexpr int out = kFocusRingGap + kFocusRingWidth;
-  const RECT& rc = control->GetPos();
+  const RECT& rc = RingedControl(control)->GetPos();
   return {rc.left - out, rc.top - out, rc.right + out, rc.bottom + out};
 }
 
@@ -471,7 +562,7 @@ void CPaintManagerUI::PaintFocusRing(QPainter& painter) {
     if (!c->IsVisible()) return;
   }
   painter.save();
-  for (const CControlUI* c = m_pFocus->GetParent(); c; c = c->GetParent()) {
+  for (const CControlUI* c = RingedControl(m_pFocus)->GetParent(); c; c = c->GetParent()) {
     const auto* box = dynamic_cast<const CContainerUI*>(c);
     if (box && box->HasVerticalScrollBar()) painter.setClipRect(skin::ToQRect(c->GetPos()), Qt::IntersectClip);
   }

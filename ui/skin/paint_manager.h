@@ -89,7 +89,9 @@ class CPaintManagerUI {
   void SetFocus(CControlUI* control, bool byKeyboard = false);
   bool IsFocusFromKeyboard() const { return m_pFocus != nullptr && m_bKeyboardFocus; }
   // Tab and Shift+Tab: the focus goes to the next (previous) tab stop in the
-  // skin's order, wrapping around; false when the window has none.
+  // skin's order. Past the last (first) one it goes on to the next visible
+  // window of the same top-level window (child windows after their parent),
+  // else around; false when there is no stop.
   bool MoveFocus(bool forward);
   bool IsCaptured() const { return m_pEventClick != nullptr; }
 
@@ -115,6 +117,15 @@ class CPaintManagerUI {
   // Tab, Enter, Space and Esc; true when the key did something.
   bool HandleKey(WPARAM key, LPARAM modifiers);
   bool CanTakeTabFocus(const CControlUI* control) const;
+  // Hands the focus to the first (last) stop of the next (previous) window
+  // of the Tab cycle; false when no other window has one.
+  bool PassFocusOn(bool forward);
+  // Up, Down, Home and End in a list's row: the focus goes to the control of
+  // the same name in the row above, below, first or last (else to that row's
+  // first tab stop), passing rows without one, scrolled into view.
+  bool MoveFocusInList(WPARAM key);
+  // Gives `control` the focus as Tab does.
+  void FocusByKeyboard(CControlUI* control);
   // The first button of the window marked default (or cancel) that can be pressed.
   CButtonUI* FindMarkedButton(bool cancel) const;
   // The focus ring of `control`: where it is drawn, and drawing it.
