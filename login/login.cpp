@@ -23,7 +23,6 @@ T* Find(CPaintManagerUI& manager, const char* name) {
 CLogin::CLogin() : SkinnedDialog("login.xml", "Qelo网校", "Login") {}
 
 LRESULT CLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
-  if (uMsg == WM_KEYDOWN) return 0;
   // Nothing else is on screen while the login window is: closing it by the
   // window system (Alt+F4, the taskbar) ends the program as "closebtn" does.
   if (uMsg == WM_CLOSE) EndProgram();

@@ -85,9 +85,17 @@ LRESULT CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     case WM_NCHITTEST: result = OnNcHitTest(uMsg, wParam, lParam, handled); break;
     // The caption does not maximise on a double click.
     case WM_NCLBUTTONDBLCLK: return 0;
-    // Keys act on the lesson while the video page is shown, and do nothing otherwise.
+    // The player's keys act on the lesson while the video page is shown; the
+    // page shortcuts and the other keys (Tab, Space on a button) on the window.
     case WM_KEYDOWN:
-    case WM_CHAR: m_playback.HandleKey(PlayerKeyOf(uMsg, wParam)); return 0;
+    case WM_CHAR:
+      if (const PlayerKey key = PlayerKeyOf(uMsg, wParam); key != PlayerKey::kNone && m_playback.Shown()) {
+        m_playback.HandleKey(key);
+        return 0;
+      }
+      if (uMsg == WM_KEYDOWN && PressPageShortcut(wParam, lParam)) return 0;
+      handled = FALSE;
+      break;
     // Closed by the window system (Alt+F4, the taskbar): the program ends
     // as through the close button, so nothing is left running unseen.
     case WM_CLOSE: QuitProgram(); return 0;
@@ -198,6 +206,14 @@ void CMainDlg::Notify(TNotifyUI& msg) {
     CFeedbackPanel feedback;
     feedback.ShowModalOver(GetHWND());
   }
+}
+
+bool CMainDlg::PressPageShortcut(WPARAM key, LPARAM modifiers) {
+  // Ctrl+1 to Ctrl+5: the buttons of the page column, top to bottom.
+  static constexpr const char* kPageButtons[] = {"kechengbtn", "bendikechengbtn", "kanguobtn", "shezhi", "fankui"};
+  if ((modifiers & (MK_CONTROL | MK_SHIFT | MK_ALT)) != MK_CONTROL || key < '1' || key > '5') return false;
+  CControlUI* button = m_PaintManager.FindControl(kPageButtons[key - '1']);
+  return button && button->Activate();
 }
 
 void CMainDlg::InitUserData() {

@@ -37,8 +37,8 @@ class CMainDlg : public SkinnedDialog {
 
  protected:
   const char* GetWindowClassName() const override { return "Qelo网校"; }
-  // Frame messages, the caption hit test, swallowed caption double clicks and
-  // keys, the system's close, the program's messages; then the paint manager
+  // Frame messages, the caption hit test, swallowed caption double clicks,
+  // the player's keys and the page shortcuts, the system's close, the program's messages; then the paint manager
   // and the default procedure.
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
@@ -58,6 +58,8 @@ class CMainDlg : public SkinnedDialog {
   // Shows "restorebtn" while the window is maximised, "maxbtn" otherwise.
   void ShowSizeButtons(bool maximised);
   void OpenUserMenu();
+  // Ctrl+1 to Ctrl+5 press the page buttons as a click does; false for other keys.
+  bool PressPageShortcut(WPARAM key, LPARAM modifiers);
   void LogOut();
   // Ends the program: the close button with no lesson open, and the system's
   // close. The window goes at once; the program ends once the unfinished

@@ -10,6 +10,12 @@ HWND ChildPanel::CreatePanel(HWND mainWnd, int x, int y) {
 }
 
 LRESULT ChildPanel::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
+  if (uMsg == WM_KEYDOWN) {
+    LRESULT result = 0;
+    if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, result)) return result;
+    // A key the panel has no use for is the main window's (its shortcuts).
+    return ::SendMessage(::GetParent(GetHWND()), uMsg, wParam, lParam);
+  }
   return HandleWithoutHitTest(uMsg, wParam, lParam);
 }
 

@@ -19,7 +19,8 @@ class ChildPanel : public WindowImplBase {
 
  protected:
   // WM_CREATE (standard skin creation), WM_DESTROY, WM_CLOSE and the frame
-  // messages; then the paint manager, then the default procedure. Panels with
+  // messages; then the paint manager, then the default procedure. Keys the
+  // paint manager leaves go to the main window. Panels with
   // messages of their own handle them first and call this for the rest.
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnDestroy(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;

@@ -15,6 +15,11 @@ LRESULT PopupMenu::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   }
   LRESULT result = 0;
   if (m_PaintManager.MessageHandler(uMsg, wParam, lParam, result)) return result;
+  // A menu has no cancel button: Esc closes it as losing the focus does.
+  if (uMsg == WM_KEYDOWN && wParam == VK_ESCAPE) {
+    Close(1);
+    return 0;
+  }
   return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
 }
 

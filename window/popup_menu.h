@@ -1,6 +1,7 @@
 #pragma once
 // Popup menus: small skinned windows that open next to a button of their
-// owner, close as soon as they lose the focus and delete themselves.
+// owner, close as soon as they lose the focus or Esc is pressed and delete
+// themselves.
 // UI thread only.
 
 #include <string>
@@ -16,8 +17,8 @@ class PopupMenu : public WindowImplBase {
   HWND Popup(HWND owner, const char* windowName, POINT ownerClientPoint);
 
  protected:
-  // WM_KILLFOCUS closes; the rest goes to the paint manager, then the
-  // standard handling.
+  // WM_KILLFOCUS closes; the rest goes to the paint manager, then Esc
+  // closes, then the standard handling.
   LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
   LRESULT OnKillFocus(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled) override;
   void OnFinalMessage(HWND hWnd) override;

@@ -4,6 +4,8 @@
 
 #include <sys/wait.h>
 
+#include <string>
+
 #include "tests/e2e/harness.h"
 
 namespace e2e {
@@ -56,10 +58,15 @@ TEST(EndToEnd, LoginMainWindowUserMenuLogoutAndOfflineLogin) {
   EXPECT_EQ(player.Control("login", "pwdedit")["text"], "");
   EXPECT_FALSE(player.Control("login", "jizhumima")["selected"].asBool());
 
-  // A wrong password: the failure text, nothing stored; focus hides the text.
+  // A wrong password, from the keyboard alone after the account: Tab goes on
+  // to the password, Enter logs in. The failure text, nothing stored; focus
+  // hides the text.
   player.Retype("login", "accountedit", kName);
-  player.Retype("login", "pwdedit", "wrong-password");
-  player.Click("login", "denglu");
+  EXPECT_TRUE(player.Ask("key login Tab")["ok"].asBool());
+  for (const char c : std::string("wrong1")) EXPECT_TRUE(player.Ask(std::string("key login ") + c)["ok"].asBool());
+  EXPECT_EQ(player.Control("login", "pwdedit")["text"], "******");
+  EXPECT_EQ(player.Control("login", "accountedit")["text"], kName);
+  EXPECT_TRUE(player.Ask("key login Return")["ok"].asBool());
   ASSERT_TRUE(WaitUntil([&] { return player.Control("login", "warn1")["visible"].asBool(); }));
   EXPECT_EQ(player.Control("login", "warn1")["text"], kFailureText);
   EXPECT_TRUE(player.Control("login", "warn0")["visible"].asBool());

@@ -16,6 +16,7 @@
 #include "store/app_session.h"
 #include "store/documents.h"
 #include "tests/support/click_control.h"
+#include "tests/support/modal_closer.h"
 #include "tests/support/program_sandbox.h"
 #include "ui/skin/controls.h"
 #include "window/typed_message.h"
@@ -30,6 +31,15 @@ bool IsClassVisible(const std::string& className) {
   }
   ADD_FAILURE() << "no window " << className;
   return false;
+}
+
+// The first window of a class, or null.
+HWND WindowOfClass(const std::string& className) {
+  for (HWND hWnd : GetAllWindows()) {
+    const CWindowWnd* window = WindowFromHandle(hWnd);
+    if (window && className == window->WindowClassName()) return hWnd;
+  }
+  return nullptr;
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -185,6 +195,38 @@ TEST_F(MainWindowTest, PageButtonsSwitchPages) {
     for (const char* panel : {"class0", "class1", "downloadpanel", "history"}) {
       EXPECT_EQ(IsClassVisible(panel), panel == std::string(c.panel)) << c.button << " " << panel;
     }
+  }
+}
+
+TEST_F(MainWindowTest, CtrlAndADigitPressThePageButtonsAlsoFromInsideAPage) {
+  LogInOffline("zaixian");
+  const struct {
+    WPARAM key;
+    LPARAM modifiers;
+    const char* panel;  // shown after the key
+  } cases[] = {{'3', MK_CONTROL, "history"}, {'2', MK_CONTROL, "downloadpanel"},     {'1', MK_CONTROL, "class0"},
+               {'2', 0, "class0"},           {'2', MK_CONTROL | MK_SHIFT, "class0"}, {'6', MK_CONTROL, "class0"},
+               {'3', MK_CONTROL, "history"}};
+  for (const auto& c : cases) {
+    // Once to the page shown, which passes it on, once to the frame itself.
+    for (const bool toPage : {true, false}) {
+      if (toPage) {
+        for (const char* panel : {"class0", "class1", "downloadpanel", "history"}) {
+          if (IsClassVisible(panel)) ::SendMessage(WindowOfClass(panel), WM_KEYDOWN, c.key, c.modifiers);
+        }
+      } else {
+        main_->SendMessage(WM_KEYDOWN, c.key, c.modifiers);
+      }
+      for (const char* panel : {"class0", "class1", "downloadpanel", "history"}) {
+        EXPECT_EQ(IsClassVisible(panel), panel == std::string(c.panel)) << char(c.key) << " " << panel;
+      }
+    }
+  }
+  // Ctrl+4 opens the settings, Ctrl+5 the feedback form, as their buttons do.
+  for (const auto& [key, dialog] : {std::pair<WPARAM, const char*>{'4', "config"}, {'5', "feedback"}}) {
+    const ModalCloser closer(dialog);
+    main_->SendMessage(WM_KEYDOWN, key, MK_CONTROL);
+    EXPECT_EQ(closer.Closed(), 1) << dialog;
   }
 }
 

@@ -22,10 +22,11 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: orvik-skinview SKIN.xml [--out FILE.png] [--tree]\n"
+    "usage: orvik-skinview SKIN.xml [--out FILE.png] [--tree] [--tab N]\n"
     "       orvik-skinview --gallery DIR [SKINFOLDER]\n"
     "Shows the skin in a window until it is closed; images are found beside the skin.\n"
     "  --out FILE.png  render the window offscreen to FILE.png and exit\n"
+    "  --tab N         press Tab N times first: the focus ring on the Nth tab stop\n"
     "  --tree          print the control tree first, one control a line:\n"
     "                  Class name [x,y,w,h] visible=.. enabled=.. text=\"..\" (name - when empty)\n"
     "  --gallery DIR   render every skin (*.xml) of SKINFOLDER (default: the program's\n"
@@ -39,6 +40,7 @@ struct Options {
   std::string out;
   std::string gallery;
   bool tree = false;
+  int tabs = 0;
 };
 
 bool ParseArgs(int argc, char** argv, Options& options) {
@@ -49,6 +51,12 @@ bool ParseArgs(int argc, char** argv, Options& options) {
     } else if (arg == "--out") {
       if (++i == argc || argv[i][0] == '\0') return false;
       options.out = argv[i];
+    } else if (arg == "--tab") {
+      if (++i == argc) return false;
+      char* end = nullptr;
+      const long tabs = std::strtol(argv[i], &end, 10);
+      if (end == argv[i] || *end != '\0' || tabs < 0 || tabs > 1000) return false;
+      options.tabs = static_cast<int>(tabs);
     } else if (arg == "--gallery") {
       if (++i == argc || argv[i][0] == '\0') return false;
       options.gallery = argv[i];
@@ -58,7 +66,7 @@ bool ParseArgs(int argc, char** argv, Options& options) {
       options.skin = arg;
     }
   }
-  if (!options.gallery.empty()) return options.out.empty() && !options.tree;
+  if (!options.gallery.empty()) return options.out.empty() && !options.tree && options.tabs == 0;
   return !options.skin.empty();
 }
 
@@ -122,11 +130,14 @@ void PrintTree(const CControlUI& control, int depth) {
   }
 }
 
-// Shows the window, waits for its first paint and saves what it shows.
-int Render(PreviewWindow& window, const std::string& out) {
+// Shows the window, waits for its first paint, presses Tab `tabs` times and
+// saves what it shows.
+int Render(PreviewWindow& window, const std::string& out, int tabs = 0) {
   window.ShowWindow(true, false);
   const QDeadlineTimer deadline(kPaintWaitMs);
   while (!window.Painted() && !deadline.hasExpired()) UiRuntime::ProcessPendingMessages();
+  for (int i = 0; i < tabs; ++i) ::SendMessage(window.GetHWND(), WM_KEYDOWN, VK_TAB, 0);
+  UiRuntime::ProcessPendingMessages();
   QWidget* widget = NativeWidgetOf(window.GetHWND());
   const bool saved = widget != nullptr && widget->grab().save(QString::fromLocal8Bit(out.c_str()), "PNG");
   DestroyWindow(window.GetHWND());
@@ -206,7 +217,7 @@ int main(int argc, char** argv) {
     PrintTree(*root, 0);
     std::fflush(stdout);
   }
-  if (!options.out.empty()) return Render(window, options.out);
+  if (!options.out.empty()) return Render(window, options.out, options.tabs);
   window.ShowWindow();
   return UiRuntime::RunMessageLoop();
 }

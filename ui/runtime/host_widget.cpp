@@ -45,6 +45,17 @@ WPARAM VirtualKeyOf(int key) {
   }
 }
 
+// The modifier flags of a WM_KEYDOWN. Backtab is Tab with Shift, whatever
+// the window system reports with it.
+LPARAM ModifierParam(const QKeyEvent& e) {
+  const Qt::KeyboardModifiers held = e.modifiers();
+  LPARAM flags = 0;
+  if (held.testFlag(Qt::ShiftModifier) || e.key() == Qt::Key_Backtab) flags |= MK_SHIFT;
+  if (held.testFlag(Qt::ControlModifier)) flags |= MK_CONTROL;
+  if (held.testFlag(Qt::AltModifier)) flags |= MK_ALT;
+  return flags;
+}
+
 LPARAM PointParam(const QPointF& p) {
   const QPoint pt = p.toPoint();
   return MakeLParam(pt.x(), pt.y());
@@ -217,7 +228,7 @@ void HostWidget::wheelEvent(QWheelEvent* e) {
 }
 
 void HostWidget::keyPressEvent(QKeyEvent* e) {
-  if (const WPARAM vk = VirtualKeyOf(e->key())) Send(WM_KEYDOWN, vk);
+  if (const WPARAM vk = VirtualKeyOf(e->key())) Send(WM_KEYDOWN, vk, ModifierParam(*e));
   for (const uint ch : e->text().toUcs4()) Send(WM_CHAR, ch);
 }
 

@@ -135,3 +135,9 @@ constexpr WPARAM VK_RIGHT = 0x27;
 constexpr WPARAM VK_DOWN = 0x28;
 constexpr WPARAM VK_DELETE = 0x2E;
 constexpr WPARAM VK_F1 = 0x70;  // VK_F1 .. VK_F12 are consecutive
+
+// The modifier keys held with a WM_KEYDOWN, in its lParam (this runtime has
+// no key state to ask for them afterwards).
+constexpr LPARAM MK_SHIFT = 0x0004;
+constexpr LPARAM MK_CONTROL = 0x0008;
+constexpr LPARAM MK_ALT = 0x0020;

@@ -76,6 +76,10 @@ void CButtonUI::SetAttribute(const char* name, const char* value) {
     if (skin::ParseColor(value, argb)) SetHotTextColor(argb);
   } else if (n == "pushedtextcolor") {
     if (skin::ParseColor(value, argb)) SetPushedTextColor(argb);
+  } else if (n == "default") {
+    SetDefault(skin::ParseBool(value));
+  } else if (n == "cancel") {
+    SetCancel(skin::ParseBool(value));
   } else {
     CLabelUI::SetAttribute(name, value);
   }

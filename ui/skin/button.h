@@ -21,6 +21,12 @@ class CButtonUI : public CLabelUI {
   void SetHotTextColor(DWORD argb);
   void SetPushedTextColor(DWORD argb);
   UINT GetButtonState() const { return m_uButtonState; }
+  // The window's default button is pressed by Enter when the keyboard focus
+  // is on no button ("default"), its cancel button by Esc ("cancel").
+  bool IsDefault() const { return m_bDefault; }
+  void SetDefault(bool isDefault) { m_bDefault = isDefault; }
+  bool IsCancel() const { return m_bCancel; }
+  void SetCancel(bool isCancel) { m_bCancel = isCancel; }
 
   bool Activate() override;  // raises "click"
   void SetEnabled(bool enabled = true) override;
@@ -30,6 +36,7 @@ class CButtonUI : public CLabelUI {
  protected:
   void PaintStatusImage(PaintContext& ctx) override;
   void PaintText(PaintContext& ctx) override;
+  bool IsTabStopByKind() const override { return IsMouseEnabled(); }
   // The text colour for the current state (hot, pushed, disabled).
   DWORD StateTextColor() const;
 
@@ -41,6 +48,8 @@ class CButtonUI : public CLabelUI {
   SharedString m_sPushedImage;
   SharedString m_sFocusedImage;
   SharedString m_sDisabledImage;
+  bool m_bDefault = false;
+  bool m_bCancel = false;
 };
 
 // An option of a group (one selected per group in a window), or a toggle

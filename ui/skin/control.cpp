@@ -197,6 +197,8 @@ void CControlUI::SetAttribute(const char* name, const char* value) {
     SetVisible(skin::ParseBool(value));
   } else if (n == "enabled") {
     SetEnabled(skin::ParseBool(value));
+  } else if (n == "tabstop") {
+    SetTabStop(skin::ParseBool(value));
   } else if (n == "mouse") {
     SetMouseEnabled(skin::ParseBool(value));
   } else if (n == "userdata") {

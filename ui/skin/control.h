@@ -133,6 +133,10 @@ class CControlUI {
   void SetMouseEnabled(bool enabled = true) { m_bMouseEnabled = enabled; }
   bool IsFocused() const { return m_bFocused; }
   virtual void SetFocus();
+  // Whether Tab stops here: by default the kinds a user acts on do; the
+  // skin's "tabstop" says otherwise.
+  bool IsTabStop() const { return m_tabStop < 0 ? IsTabStopByKind() : m_tabStop != 0; }
+  void SetTabStop(bool stop) { m_tabStop = stop ? 1 : 0; }
   // True when the control, every parent and the window are visible.
   bool IsReallyVisible() const;
 
@@ -157,6 +161,7 @@ class CControlUI {
   virtual void PaintStatusImage(PaintContext& ctx) {}
   virtual void PaintText(PaintContext& ctx) {}
   virtual void PaintBorder(PaintContext& ctx);
+  virtual bool IsTabStopByKind() const { return false; }
   // Draws an image descriptor into the control's rectangle; false when missing.
   bool DrawImage(PaintContext& ctx, const std::string& image, const RECT* dest = nullptr);
 
@@ -186,4 +191,5 @@ class CControlUI {
   bool m_bFocused = false;
   bool m_bFloat = false;
   bool m_bUpdateNeeded = true;
+  signed char m_tabStop = -1;  // -1: as IsTabStopByKind says
 };

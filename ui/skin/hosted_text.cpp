@@ -69,7 +69,7 @@ void CHostedTextUI::SetEnabled(bool enabled) {
 }
 
 void CHostedTextUI::SetFocus() {
-  CLabelUI::SetFocus();
+  if (m_pManager) m_pManager->SetFocus(this);
   if (QWidget* widget = Widget()) widget->setFocus();
 }
 

@@ -41,6 +41,7 @@ class CHostedTextUI : public CLabelUI {
  protected:
   explicit CHostedTextUI(int maxChar);
   void PaintText(PaintContext& ctx) override {}
+  bool IsTabStopByKind() const override { return !m_bReadOnly; }
 
   // The native widget, or null while the control belongs to no window.
   QWidget* Widget() const;

@@ -1,6 +1,7 @@
 #include "ui/skin/hosted_widget.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 #include <QRegion>
 #include <QWidget>
 
@@ -17,11 +18,26 @@ class FocusReporter : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     CPaintManagerUI* manager = m_control.GetManager();
     if (manager == nullptr) return false;
-    if (event->type() == QEvent::FocusIn) {
-      manager->SetFocus(&m_control);
-      manager->SendNotify(&m_control, DUI_MSGTYPE_SETFOCUS);
-    } else if (event->type() == QEvent::FocusOut) {
-      manager->SendNotify(&m_control, DUI_MSGTYPE_KILLFOCUS);
+    switch (event->type()) {
+      case QEvent::FocusIn:
+        // Tab gave the control the window's focus before the widget's.
+        if (manager->GetFocus() != &m_control) manager->SetFocus(&m_control);
+        manager->SendNotify(&m_control, DUI_MSGTYPE_SETFOCUS);
+        break;
+      case QEvent::FocusOut: manager->SendNotify(&m_control, DUI_MSGTYPE_KILLFOCUS); break;
+      case QEvent::MouseButtonPress:
+        if (manager->IsFocusFromKeyboard()) manager->SetFocus(&m_control);  // the mouse took over: no ring
+        break;
+      case QEvent::KeyPress: {
+        // Tab leaves the text box for the window's next control, also Tab
+        // with Ctrl (a box of several lines may take plain Tab as text).
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Tab && key != Qt::Key_Backtab) break;
+        const bool back = key == Qt::Key_Backtab || static_cast<QKeyEvent*>(event)->modifiers() & Qt::ShiftModifier;
+        manager->MoveFocus(!back);
+        return true;
+      }
+      default: break;
     }
     return false;
   }

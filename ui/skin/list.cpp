@@ -56,8 +56,30 @@ int CListUI::RowIndexOf(const CControlUI* row) const {
   return it == m_items.end() || m_source == nullptr ? -1 : m_rowIndexes[it - m_items.begin()];
 }
 
+int CListUI::RowCount() const { return m_source ? m_source->RowCount() : GetCount(); }
+
+int CListUI::RowOf(const CControlUI* control) const {
+  while (control && control->GetParent() != this) control = control->GetParent();
+  if (control == nullptr) return -1;
+  const auto it = std::find(m_items.begin(), m_items.end(), control);
+  if (it == m_items.end()) return -1;
+  const auto at = it - m_items.begin();
+  return m_source ? m_rowIndexes[at] : static_cast<int>(at);
+}
+
 CControlUI* CListUI::ScrollRowIntoView(int index) {
-  if (m_source == nullptr || index < 0 || index >= m_source->RowCount()) return nullptr;
+  if (index < 0 || index >= RowCount()) return nullptr;
+  if (m_source == nullptr) {
+    CControlUI* row = m_items[index];
+    const RECT view = ContentRect();
+    const RECT& rc = row->GetPos();
+    if (rc.top < view.top) {
+      SetScrollPos(m_iScrollPos - (view.top - rc.top));
+    } else if (rc.bottom > view.bottom) {
+      SetScrollPos(m_iScrollPos + std::min(rc.bottom - view.bottom, rc.top - view.top));
+    }
+    return row;
+  }
   const int top = index * RowStride();
   const int view = ContentRect().Height();
   if (top < m_iScrollPos) {

@@ -51,8 +51,13 @@ class CListUI : public CVerticalLayoutUI {
   CControlUI* MadeRow(int index) const;
   // The row that the made row control `row` shows, or -1.
   int RowIndexOf(const CControlUI* row) const;
+  // The number of rows: the source's, or the children added in code.
+  int RowCount() const;
+  // The row that holds `control` (a row control or a control inside one), or -1.
+  int RowOf(const CControlUI* control) const;
   // Scrolls as little as needed for row `index` to be in view and returns
-  // its row control, laid out; null for an index out of range.
+  // its row control, laid out; null for an index out of range. Also for
+  // rows added in code.
   CControlUI* ScrollRowIntoView(int index);
   // A row control of each kind of the source's rows, showing its first row
   // of that kind, for reading which named controls that kind holds; the

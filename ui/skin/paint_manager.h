@@ -14,7 +14,9 @@
 #include "ui/skin/control.h"
 #include "ui/skin/notify.h"
 
+class CButtonUI;
 class COptionUI;
+class QPainter;
 
 struct FontInfo {
   std::string name;
@@ -81,9 +83,16 @@ class CPaintManagerUI {
   void Invalidate(const RECT& rc);  // repaint that part of the window
   void Invalidate();
 
-  // Focus and mouse capture among controls.
+  // Focus and mouse capture among controls. Focus the keyboard gave
+  // (`byKeyboard`) shows the focus ring; a mouse press takes the ring away.
   CControlUI* GetFocus() const { return m_pFocus; }
-  void SetFocus(CControlUI* control);
+  void SetFocus(CControlUI* control, bool byKeyboard = false);
+  bool IsFocusFromKeyboard() const { return m_pFocus != nullptr && m_bKeyboardFocus; }
+  // Tab and Shift+Tab: the focus goes to the next (previous) tab stop in the
+  // skin's order. Past the last (first) one it goes on to the next visible
+  // window of the same top-level window (child windows after their parent),
+  // else around; false when there is no stop.
+  bool MoveFocus(bool forward);
   bool IsCaptured() const { return m_pEventClick != nullptr; }
 
   // Option groups (managed by COptionUI).
@@ -105,6 +114,24 @@ class CPaintManagerUI {
   void FlushDelayedCleanup();
   void Paint(const struct PaintRequest& request);
   void HandleMouse(UINT uMsg, WPARAM wParam, LPARAM lParam);
+  // Tab, Enter, Space and Esc; true when the key did something.
+  bool HandleKey(WPARAM key, LPARAM modifiers);
+  bool CanTakeTabFocus(const CControlUI* control) const;
+  // Hands the focus to the first (last) stop of the next (previous) window
+  // of the Tab cycle; false when no other window has one.
+  bool PassFocusOn(bool forward);
+  // Up, Down, Home and End in a list's row: the focus goes to the control of
+  // the same name in the row above, below, first or last (else to that row's
+  // first tab stop), passing rows without one, scrolled into view.
+  bool MoveFocusInList(WPARAM key);
+  // Gives `control` the focus as Tab does.
+  void FocusByKeyboard(CControlUI* control);
+  // The first button of the window marked default (or cancel) that can be pressed.
+  CButtonUI* FindMarkedButton(bool cancel) const;
+  // The focus ring of `control`: where it is drawn, and drawing it.
+  static RECT FocusRingRect(const CControlUI* control);
+  void InvalidateFocusRing(const CControlUI* control);
+  void PaintFocusRing(QPainter& painter);
   void SetHot(CControlUI* control, POINT pt);
   void MoveMark(CControlUI*& mark, CControlUI* control, int leave, int enter, POINT pt);
   // The client rectangle: the window's, or the last WM_SIZE without a window.
@@ -130,6 +157,7 @@ class CPaintManagerUI {
   POINT m_ptLastMousePos;
   bool m_bUpdateNeeded = true;
   bool m_bFirstLayout = true;
+  bool m_bKeyboardFocus = false;
   // Lives exactly as long as this manager. Posted work is guarded by its
   // weak_ptr, and code that hands control to notifiers or controls (which may
   // end the window and this manager) checks the weak_ptr before going on.
