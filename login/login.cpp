@@ -26,7 +26,10 @@ LRESULT CLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   if (uMsg == WM_KEYDOWN) return 0;
   // Nothing else is on screen while the login window is: closing it by the
   // window system (Alt+F4, the taskbar) ends the program as "closebtn" does.
-  if (uMsg == WM_CLOSE) EndProgram();
+  if (uMsg == WM_CLOSE) {
+    EndProgram();
+    return 0;
+  }
   return SkinnedDialog::HandleMessage(uMsg, wParam, lParam);
 }
 

@@ -59,9 +59,10 @@ class CMainDlg : public SkinnedDialog {
   void ShowSizeButtons(bool maximised);
   void OpenUserMenu();
   void LogOut();
-  // Ends the program: the close button with no lesson open, and the system's
-  // close. The window goes at once; the program ends once the unfinished
-  // downloads are saved.
+  // Ends the program: the close button with no lesson open, the system's
+  // close, and SIGTERM or SIGINT (flow's EndProgramOnRequest sends WM_CLOSE).
+  // The window goes at once; the program ends once the unfinished downloads
+  // are saved.
   void QuitProgram();
 
   CControlUI* m_maxButton = nullptr;
