@@ -86,6 +86,10 @@ bool Install() {
 void OnTerminationRequest(std::function<void()> onRequest) {
   if (!onRequest) {
     StopTerminationRequests();
+    if (g_installed) {
+      for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
+      g_installed = false;
+    }
     return;
   }
   if (g_pipe[0] < 0) {
@@ -110,10 +114,6 @@ void OnTerminationRequest(std::function<void()> onRequest) {
 }
 
 void StopTerminationRequests() {
-  if (g_installed) {
-    for (size_t i = 0; i < std::size(kSignals); ++i) ::sigaction(kSignals[i], &g_previous[i], nullptr);
-    g_installed = false;
-  }
   g_notifier.reset();
   g_onRequest = nullptr;
   if (g_pipe[0] >= 0) DrainPipe();

@@ -12,10 +12,11 @@
 // UI thread, while the runtime lives. Sets what the next SIGTERM or SIGINT
 // does: `onRequest` runs once, on the UI thread; signals after it are
 // ignored (logged), so a second one while the program is ending neither
-// kills it nor starts the end again. A signal that came before this call,
-// while the requests were already taken, is dropped. An empty `onRequest`
-// gives both signals back the action they had before the first call.
+// kills it nor starts the end again. Signals ignored before this call do not
+// count. An empty `onRequest` gives both signals back the action they had
+// before the first call.
 void OnTerminationRequest(std::function<void()> onRequest);
 
-// The runtime's end: both signals get back their earlier action.
+// The runtime's end: no request runs any more, and signals taken stay
+// ignored until the process ends (main's end may still have work to do).
 void StopTerminationRequests();
