@@ -6,10 +6,12 @@
 #include "app/crash_report.h"
 #include "app/resource_folder.h"
 #include "app/start_window.h"
+#include "flow/program_flow.h"
 #include "store/documents.h"
 #include "store/pending_removal.h"
 #include "ui/runtime/folder_picker.h"
 #include "ui/runtime/message_box.h"
+#include "ui/runtime/termination_request.h"
 #include "ui/skin/paint_manager.h"
 
 namespace {
@@ -25,6 +27,8 @@ void AnswerFolderPickerForTests() {
 }  // namespace
 
 BOOL COrvikPlayerApp::InitInstance() {
+  // The desktop session's end, kill and Ctrl+C end the program as closing its window does.
+  OnTerminationRequest(EndProgramOnRequest);
   InstallCrashReport();
   SetWriteFailureHandler([] { PostMessageBox(kWriteFailedText); });  // the writer may hold a lock: never wait
   // Every skin is loaded from beside the executable, or from the installed data folder.

@@ -1,6 +1,7 @@
 #pragma once
-// The application object: sets up crash reports and the skin folder, then
-// runs the start window, whose loop serves every window until the quit message.
+// The application object: sets up crash reports, the skin folder and the
+// end on SIGTERM and SIGINT, then runs the start window, whose loop serves
+// every window until the quit message.
 
 #include "ui/runtime/win_types.h"
 

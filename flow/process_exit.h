@@ -1,6 +1,6 @@
 #pragma once
-// Ending the process at once: the buttons that quit the program do not wait
-// for a message loop, and worker threads may still run.
+// Ending the process once the program's loop has returned: worker threads
+// may still run, so nothing may wait for them or destroy what they use.
 
 // Flushes the standard streams and ends the process with `code`, without
 // static destructors that could race with worker threads.

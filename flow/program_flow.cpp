@@ -1,7 +1,6 @@
 #include "flow/program_flow.h"
 
 #include "flow/login_session.h"
-#include "flow/process_exit.h"
 #include "net/cookie_store.h"
 #include "store/app_session.h"
 #include "window/messages.h"
@@ -10,6 +9,8 @@ namespace {
 // Made once by LeaveStartWindow and never destroyed.
 CWindowWnd* g_loginWindow = nullptr;
 CWindowWnd* g_mainWindow = nullptr;
+// The main window is the user's: from a committed login to the logout.
+bool g_userLoggedIn = false;
 
 void Show(CWindowWnd* window, bool show) {
   if (window) window->ShowWindow(show, show);
@@ -18,6 +19,7 @@ void Show(CWindowWnd* window, bool show) {
 
 void LeaveStartWindow(HWND startWindow, const ProgramWindows& windows) {
   if (startWindow) ::ShowWindow(startWindow, SW_HIDE);
+  g_userLoggedIn = false;
   g_loginWindow = windows.createLogin();
   Show(g_loginWindow, true);
   g_mainWindow = windows.createMain();
@@ -33,6 +35,7 @@ void CommitLogin(LoginOutcome outcome) {
   session.loginMode = std::move(outcome.loginMode);
   Show(g_loginWindow, false);
   if (g_mainWindow == nullptr) return;
+  g_userLoggedIn = true;
   Show(g_mainWindow, true);
   g_mainWindow->SendMessage(WM_INIT_USER_DATA);
 }
@@ -42,8 +45,17 @@ void LogOut() {
   CloseCurrentSession();
   ClearStoredCookies();
   AppSession::Instance().EmptyUserDocuments();
+  g_userLoggedIn = false;
   Show(g_loginWindow, true);
   Show(g_mainWindow, false);
 }
 
-void EndProgram() { EndProcessNow(0); }
+void EndProgram() { ::PostQuitMessage(0); }
+
+void EndProgramOnRequest() {
+  if (g_userLoggedIn && g_mainWindow != nullptr) {
+    g_mainWindow->SendMessage(WM_CLOSE);
+    return;
+  }
+  EndProgram();
+}

@@ -3,7 +3,7 @@
 // start window hands over to the login window (the main window is made,
 // hidden, at the same moment); a committed login opens the main window for
 // the user; logout returns to the login window; the close buttons end the
-// process. Windows call these functions and never reach into each other.
+// program. Windows call these functions and never reach into each other.
 // UI thread only.
 
 #include <functional>
@@ -51,6 +51,17 @@ void CommitLogin(LoginOutcome outcome);
 // stay as last written), hides the main window and shows the login window.
 void LogOut();
 
-// Ends the process at once with code 0, without waiting for a message loop
-// or for workers: the close buttons and the system's close of the login window.
-[[noreturn]] void EndProgram();
+// Ends the program with code 0: every running loop ends (the quit message),
+// so the program's own loop returns and main ends the process without
+// waiting for workers (flow/process_exit.h). The close buttons and the
+// system's close of the login window; the main window's close once the
+// unfinished downloads are saved. Any thread.
+void EndProgram();
+
+// The program is asked to end from outside (SIGTERM, SIGINT:
+// ui/runtime/termination_request.h): it ends as closing the window on screen
+// ends it. While a user is logged in that is the main window's close, which
+// saves the unfinished downloads first (and, when it is already closing,
+// goes on as it was); before the login window, on it, or after a logout the
+// program ends at once.
+void EndProgramOnRequest();

@@ -25,7 +25,10 @@ CLogin::CLogin() : SkinnedDialog("login.xml", "Qelo网校", "Login") {}
 LRESULT CLogin::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
   // Nothing else is on screen while the login window is: closing it by the
   // window system (Alt+F4, the taskbar) ends the program as "closebtn" does.
-  if (uMsg == WM_CLOSE) EndProgram();
+  if (uMsg == WM_CLOSE) {
+    EndProgram();
+    return 0;
+  }
   return SkinnedDialog::HandleMessage(uMsg, wParam, lParam);
 }
 

@@ -22,7 +22,6 @@
 #include "mainwnd/child_windows.h"
 #include "settings/config_panel.h"
 #include "store/user_data.h"
-#include "ui/runtime/ui_thread.h"
 #include "ui/skin/controls.h"
 #include "window/typed_message.h"
 
@@ -314,7 +313,5 @@ void CMainDlg::QuitProgram() {
   m_playback.SavePositionNow();
   ::ShowWindow(GetHWND(), SW_HIDE);
   // The unfinished downloads continue from their files at the next start.
-  DownloadEngine::Instance().StopAndSaveDownloads([] {
-    if (!PostToUi(UiGuard::Always(), [] { EndProgram(); })) EndProgram();
-  });
+  DownloadEngine::Instance().StopAndSaveDownloads(EndProgram);
 }

@@ -61,9 +61,10 @@ class CMainDlg : public SkinnedDialog {
   // Ctrl+1 to Ctrl+5 press the page buttons as a click does; false for other keys.
   bool PressPageShortcut(WPARAM key, LPARAM modifiers);
   void LogOut();
-  // Ends the program: the close button with no lesson open, and the system's
-  // close. The window goes at once; the program ends once the unfinished
-  // downloads are saved.
+  // Ends the program: the close button with no lesson open, the system's
+  // close, and SIGTERM or SIGINT (flow's EndProgramOnRequest sends WM_CLOSE).
+  // The window goes at once; the program ends once the unfinished downloads
+  // are saved.
   void QuitProgram();
 
   CControlUI* m_maxButton = nullptr;

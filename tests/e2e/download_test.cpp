@@ -4,6 +4,7 @@
 // where it stopped after the program was closed and started again.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -182,6 +183,53 @@ TEST(EndToEnd, AnUnfinishedDownloadContinuesAfterARestart) {
   EXPECT_TRUE(WaitUntil([&] { return player.Control("downloadpanel", "startbtn").isMember("error"); }));
   EXPECT_EQ(ReadFile(DownloadedFile(sandbox, kLessonFile)), ReadFile(kServedFile));
   EXPECT_GT(before, 0u);
+}
+
+// SIGTERM (the desktop session ends, kill) ends the program as closing the
+// main window does, also with a modal window or a lesson open and a second
+// signal on the way: the transfer stops, the unfinished download is saved
+// with the bytes on disk, and the program ends with code 0.
+TEST(EndToEnd, SigtermEndsTheProgramAsItsCloseWithTheUnfinishedDownloadSaved) {
+  const struct {
+    const char* open;  // the window open when the signal comes
+    const char* className;
+    const char* button;
+    const char* shown;  // the window it opens
+  } cases[] = {
+      {"the settings, a modal window", kMain, "shezhi", "config"},
+      // Slowed like the download, the lesson opens and waits for its stream.
+      {"a lesson", "class1", "goBtn", "media"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.open);
+    Sandbox sandbox;
+    School school(sandbox);
+    Player player(sandbox, school.base());
+    LogIn(player, "zhangsan", "qelo2024");
+    StartSlowDownload(school, player);
+    player.Click(c.className, c.button);
+    ASSERT_TRUE(WaitUntil([&] { return player.IsVisible(c.shown); }));
+    ::kill(player.process().pid(), SIGTERM);
+    ::kill(player.process().pid(), SIGTERM);
+    const int status = player.process().Wait();
+    EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    const std::string file = DownloadedFile(sandbox, kLessonFile);
+    ASSERT_FALSE(file.empty());
+    const std::uintmax_t onDisk = std::filesystem::file_size(file);
+    const Json::Value records = ReadStoredFile(sandbox, FindFileNamed(sandbox.home(), "downloadingarr"));
+    ASSERT_EQ(records.size(), 1u) << records.toStyledString();
+    const Json::Value& record = records[0];
+    EXPECT_EQ(record["courseid"], kLessonFile);
+    EXPECT_EQ(record["totalsize"], std::to_string(std::filesystem::file_size(kServedFile)));
+    const long long saved = std::stoll(record["currentsize"].asString());
+    EXPECT_GT(saved, 0);
+    EXPECT_LE(static_cast<std::uintmax_t>(saved), onDisk);
+    const Json::Value tree = ReadStoredFile(sandbox, FindFileNamed(sandbox.home(), "downloading"));
+    const Json::Value& leaf = tree[record["classid"].asString()][record["chapterid"].asString()][kLessonFile];
+    EXPECT_EQ(leaf["currentsize"], record["currentsize"]);
+    EXPECT_EQ(leaf["totalsize"], record["totalsize"]);
+  }
 }
 
 TEST(EndToEnd, TheControlBarDownloadsTheLessonPlayedFromTheHistory) {

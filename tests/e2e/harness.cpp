@@ -294,9 +294,13 @@ void Player::Retype(const std::string& className, const std::string& name, const
 }
 
 Json::Value ReadStoredDocument(const Sandbox& sandbox, const std::string& name) {
+  return ReadStoredFile(sandbox, sandbox.work() + name);
+}
+
+Json::Value ReadStoredFile(const Sandbox& sandbox, const std::string& path) {
   const std::string output = sandbox.root() + "doc.out";
   std::remove(output.c_str());
-  Process doc({ORVIK_DOC, "show", sandbox.work() + name}, {}, sandbox.root(), output);
+  Process doc({ORVIK_DOC, "show", path}, {}, sandbox.root(), output);
   EXPECT_EQ(doc.Wait(), 0) << ReadFile(output);
   Json::Value value;
   EXPECT_TRUE(ParseDocumentText(ReadFile(output), value)) << ReadFile(output);

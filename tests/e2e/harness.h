@@ -137,5 +137,7 @@ bool ClassPageShown(Player& player);
 
 // A stored document or saved answer of the working directory, read with orvik-doc.
 Json::Value ReadStoredDocument(const Sandbox& sandbox, const std::string& name);
+// A stored document anywhere (a user's download lists), read with orvik-doc.
+Json::Value ReadStoredFile(const Sandbox& sandbox, const std::string& path);
 
 }  // namespace e2e

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "flow/program_flow.h"
@@ -11,6 +12,7 @@
 #include "tests/support/click_control.h"
 #include "tests/support/counting_main_window.h"
 #include "tests/support/program_sandbox.h"
+#include "ui/runtime/message_queue.h"
 #include "ui/skin/controls.h"
 #include "window/messages.h"
 
@@ -48,24 +50,23 @@ class LoginWindowTest : public ::testing::Test {
   CountingMainWindow main_{WM_INIT_USER_DATA};  // counts the initialisations the login asks for
 };
 
-using LoginWindowDeathTest = LoginWindowTest;
-
-TEST_F(LoginWindowDeathTest, CloseButtonAndTheSystemsCloseEndTheProcessWithCodeZero) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");  // the UI runtime runs threads
-  EXPECT_EXIT(
-      {
-        Click("closebtn");
-        std::exit(3);  // still running: wrong
-      },
-      ::testing::ExitedWithCode(0), "");
-  // Alt+F4 or the taskbar: the window system asks the window to close.
-  EXPECT_EXIT(
-      {
-        login_.SendMessage(WM_SYSCOMMAND, SC_CLOSE);
-        UiRuntime::ProcessPendingMessages();
-        std::exit(3);
-      },
-      ::testing::ExitedWithCode(0), "");
+// The program's loop ends with code 0, after which main ends the process.
+TEST_F(LoginWindowTest, CloseButtonTheSystemsCloseAndARequestFromOutsideEndTheProgram) {
+  const struct {
+    const char* what;
+    std::function<void()> close;
+  } cases[] = {
+      {"closebtn", [this] { Click("closebtn"); }},
+      // Alt+F4 or the taskbar: the window system asks the window to close.
+      {"system's close", [this] { login_.SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},
+      // SIGTERM or SIGINT with no one logged in.
+      {"request from outside", [] { EndProgramOnRequest(); }},
+  };
+  for (const auto& c : cases) {
+    c.close();
+    ASSERT_TRUE(PumpUntil(QuitRequested)) << c.what;
+    EXPECT_EQ(UiRuntime::RunMessageLoop(), 0) << c.what;  // at once: the quit message came before it
+  }
 }
 
 TEST_F(LoginWindowTest, OtherButtonsAndFocusLeaveTheWindowUp) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "tests/support/click_control.h"
 #include "tests/support/modal_closer.h"
 #include "tests/support/program_sandbox.h"
+#include "ui/runtime/message_queue.h"
 #include "ui/skin/controls.h"
 #include "window/typed_message.h"
 
@@ -232,17 +234,28 @@ TEST_F(MainWindowTest, CtrlAndADigitPressThePageButtonsAlsoFromInsideAPage) {
 
 using MainWindowDeathTest = MainWindowTest;
 
-TEST_F(MainWindowDeathTest, TheSystemsCloseEndsTheProcessWithCodeZero) {
+TEST_F(MainWindowDeathTest, TheSystemsCloseAndARequestFromOutsideEndTheProgramWithCodeZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // the UI runtime runs threads
   LogInOffline("zaixian");
-  EXPECT_EXIT(
-      {
-        main_->SendMessage(WM_SYSCOMMAND, SC_CLOSE);  // Alt+F4, the taskbar
-        // The program ends once the unfinished downloads are saved.
-        PumpUntil([] { return false; });
-        std::exit(3);  // still running: wrong
-      },
-      ::testing::ExitedWithCode(0), "");
+  const struct {
+    const char* what;
+    std::function<void()> close;
+  } cases[] = {
+      {"system's close", [] { main_->SendMessage(WM_SYSCOMMAND, SC_CLOSE); }},  // Alt+F4, the taskbar
+      {"request from outside", [] { EndProgramOnRequest(); }},                  // SIGTERM, SIGINT
+  };
+  for (const auto& c : cases) {
+    EXPECT_EXIT(
+        {
+          c.close();
+          // The window goes at once; the program's loop ends with code 0 once
+          // the unfinished downloads are saved, and main ends the process.
+          const bool hidden = !IsWindowVisible(*main_);
+          std::exit(hidden && PumpUntil(QuitRequested) && UiRuntime::RunMessageLoop() == 0 ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "")
+        << c.what;
+  }
 }
 
 // Logout, then another account: everything shown, stored, sent or delivered

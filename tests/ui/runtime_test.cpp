@@ -12,6 +12,8 @@
 #include <QWheelEvent>
 #include <QWidget>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -24,6 +26,7 @@
 #include "ui/runtime/message_box.h"
 #include "ui/runtime/message_queue.h"
 #include "ui/runtime/native_host.h"
+#include "ui/runtime/termination_request.h"
 #include "ui/runtime/ui_runtime.h"
 #include "ui/runtime/ui_thread.h"
 #include "ui/runtime/window.h"
@@ -869,6 +872,62 @@ TEST(WindowRuntime, WheelCarriesNotchesInTheHighWord) {
     ScreenToClient(hWnd, &pt);
     EXPECT_EQ(pt, (POINT{20, 30}));
   }
+}
+
+// SIGTERM and SIGINT ask the program to end: the request runs once, on the
+// UI thread, from whichever loop runs when the signal came, whatever thread
+// the handler ran on; a second signal while the program ends is ignored.
+TEST(TerminationRequest, ASignalCallsTheRequestOnceOnTheUiThreadFromTheLoopThatRuns) {
+  struct sigaction before[2];
+  ::sigaction(SIGTERM, nullptr, &before[0]);
+  ::sigaction(SIGINT, nullptr, &before[1]);
+  const struct {
+    int signal;
+    bool fromWorker;  // the handler runs on a worker
+    bool inModal;     // a modal dialog's loop serves the request
+  } cases[] = {
+      {SIGTERM, false, false},
+      {SIGINT, true, false},
+      {SIGTERM, true, true},
+      {SIGINT, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.signal == SIGTERM ? "SIGTERM" : "SIGINT") + (c.fromWorker ? " from a worker" : "") +
+                 (c.inModal ? " in a modal loop" : ""));
+    LoopGuard guard;
+    int calls = 0;
+    bool onUiThread = false;
+    OnTerminationRequest([&] {
+      ++calls;
+      onUiThread = UiRuntime::IsUiThread();
+      ::raise(c.signal);  // again, while the program ends
+      PostQuitMessage(0);
+    });
+    // Raised before the loop runs, as during the program's start: the request waits for it.
+    if (c.fromWorker) {
+      std::thread([&] { ::raise(c.signal); }).join();
+    } else {
+      ::raise(c.signal);
+    }
+    if (c.inModal) {
+      RecordingWindow owner, dialog;
+      CreateTopLevel(dialog, CreateTopLevel(owner), 0);
+      EXPECT_EQ(dialog.ShowModal(), 0u);  // the quit message ended it
+    } else {
+      EXPECT_EQ(UiRuntime::RunMessageLoop(), 0);
+    }
+    // The second signal is in the pipe already: serving it calls nothing.
+    UiRuntime::ProcessPendingMessages();
+    UiRuntime::ProcessPendingMessages();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(onUiThread);
+  }
+  // Given back, both signals have the action they had before.
+  OnTerminationRequest({});
+  struct sigaction after[2];
+  ::sigaction(SIGTERM, nullptr, &after[0]);
+  ::sigaction(SIGINT, nullptr, &after[1]);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(after[i].sa_handler, before[i].sa_handler) << i;
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "ui/runtime/message_queue.h"
 #include "ui/runtime/stall_monitor.h"
+#include "ui/runtime/termination_request.h"
 #include "ui/runtime/window_registry.h"
 
 struct UiRuntime::Impl {
@@ -20,6 +21,7 @@ UiRuntime::UiRuntime(int& argc, char** argv) : impl_(std::make_unique<Impl>()) {
 }
 
 UiRuntime::~UiRuntime() {
+  StopTerminationRequests();
   // Workers waiting for the UI thread go on first, so nothing below waits on them.
   ReleaseMessageQueue();
   StopStallMonitor();
