@@ -85,9 +85,14 @@ void RemoveIfUnlocked(const std::string& path) {
   }
 }
 
+// A cleaner (another writer or reader of the file) may remove a new
+// temporary between its creation and its lock; the write then takes another.
+// On a loaded machine a handful of attempts can all lose that race.
+constexpr int kTemporaryAttempts = 100;
+
 // A new temporary of the write, locked and still named; its path in `temp`.
 UniqueFd CreateLockedTemporary(const Place& place, std::string& temp) {
-  for (int attempt = 0; attempt < 3; ++attempt) {
+  for (int attempt = 0; attempt < kTemporaryAttempts; ++attempt) {
     const std::string pattern = place.folder + TemporaryPrefix(place) + std::string(kTemporarySuffix, 'X');
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
