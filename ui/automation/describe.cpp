@@ -94,6 +94,7 @@ QJsonObject DescribeControl(HWND window, const CControlUI& control) {
   AddText(object, control);
   object["visible"] = IsShown(window, control);
   object["enabled"] = control.IsEnabled();
+  object["focused"] = control.IsFocused();
   const auto* option = dynamic_cast<const COptionUI*>(&control);
   object["selected"] = option != nullptr && option->IsSelected();
   const auto* progress = dynamic_cast<const CProgressUI*>(&control);
