@@ -36,6 +36,7 @@ CContainerUI* MakeClassRow() {
 
 CContainerUI* MakeChapterRow() {
   CContainerUI* row = NewRow(kHeaderBackground, kTreeRowHeight);
+  row->SetAccessibleRole("treeitem");
   AddCheckBox(row, "checkchapter");
   AddLabel(row, "label0", 0xFFDDDDDD, {20, 0, 0, 0});
   return row;
@@ -43,6 +44,7 @@ CContainerUI* MakeChapterRow() {
 
 CContainerUI* MakeLessonRow() {
   CContainerUI* row = NewRow(kItemBackground, kTreeRowHeight);
+  row->SetAccessibleRole("treeitem");
   AddCheckBox(row, "check0");
   AddLabel(row, "label0", 0xFFAAAAAA, {20, 0, 0, 0})->SetAttribute("font", "2");
   AddFloatingButton(row, {"goBtn", "播放", "img/buttons/icon16_play_01.png", "img/buttons/icon16_play_02.png", "16",

@@ -92,7 +92,8 @@ LRESULT CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
         m_playback.HandleKey(key);
         return 0;
       }
-      if (uMsg == WM_KEYDOWN && PressPageShortcut(wParam, lParam)) return 0;
+      if (uMsg == WM_KEYDOWN && (PressPageShortcut(wParam, lParam) || MoveBetweenColumnAndPage(wParam, lParam)))
+        return 0;
       handled = FALSE;
       break;
     // Closed by the window system (Alt+F4, the taskbar): the program ends
@@ -213,6 +214,35 @@ bool CMainDlg::PressPageShortcut(WPARAM key, LPARAM modifiers) {
   if ((modifiers & (MK_CONTROL | MK_SHIFT | MK_ALT)) != MK_CONTROL || key < '1' || key > '5') return false;
   CControlUI* button = m_PaintManager.FindControl(kPageButtons[key - '1']);
   return button && button->Activate();
+}
+
+bool CMainDlg::MoveBetweenColumnAndPage(WPARAM key, LPARAM modifiers) {
+  if (key != VK_F1 + 5 || (modifiers & (MK_CONTROL | MK_SHIFT | MK_ALT)) != 0) return false;  // F6
+  WindowImplBase* shown = nullptr;
+  for (WindowImplBase* page :
+       {static_cast<WindowImplBase*>(m_classListPanel), static_cast<WindowImplBase*>(m_classDetailPanel),
+        static_cast<WindowImplBase*>(m_downloadPanel), static_cast<WindowImplBase*>(m_historyPanel)}) {
+    if (page != nullptr && ::IsWindowVisible(page->GetHWND())) shown = page;
+  }
+  if (shown == nullptr) return false;
+  if (::GetFocus() == GetHWND()) {
+    // From the column to the page's first stop.
+    m_PaintManager.SetFocus(nullptr);
+    shown->PaintManager().SetFocus(nullptr);
+    shown->PaintManager().MoveFocus(true);
+    return true;
+  }
+  // From the page to the column's button of the page shown.
+  shown->PaintManager().SetFocus(nullptr);
+  for (COptionUI* button : {m_classesButton, m_downloadsButton, m_historyButton}) {
+    if (button != nullptr && button->IsSelected() && button->IsVisible()) {
+      m_PaintManager.SetFocus(button, true);
+      return true;
+    }
+  }
+  m_PaintManager.SetFocus(nullptr);
+  m_PaintManager.MoveFocus(true);
+  return true;
 }
 
 void CMainDlg::InitUserData() {

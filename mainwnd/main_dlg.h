@@ -60,6 +60,9 @@ class CMainDlg : public SkinnedDialog {
   void OpenUserMenu();
   // Ctrl+1 to Ctrl+5 press the page buttons as a click does; false for other keys.
   bool PressPageShortcut(WPARAM key, LPARAM modifiers);
+  // F6 moves the focus from the page column to the page shown and back;
+  // false for other keys.
+  bool MoveBetweenColumnAndPage(WPARAM key, LPARAM modifiers);
   void LogOut();
   // Ends the program: the close button with no lesson open, the system's
   // close, and SIGTERM or SIGINT (flow's EndProgramOnRequest sends WM_CLOSE).

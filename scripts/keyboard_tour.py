@@ -5,7 +5,8 @@ Starts the demo school and the client from BIN_FOLDER (as
 accessibility_tour.py does) on the caller's X server and drives it with
 xdotool key presses only: logs in with Tab and Enter, opens a class, checks a
 chapter with Space, downloads it, plays a lesson, leaves it, opens the watch
-history and the settings, and closes the settings with Esc. The automation
+history and the settings, closes the settings with Esc, and moves between
+the page column and the page with F6. The automation
 channel only reads where the focus is and which windows show. Exits with
 status 1 at the first step that does not come about.
 
@@ -49,6 +50,9 @@ def main():
     school, base, account, password = start_school(os.path.join(bin_folder, "orvik-school"), root)
     client = Client(os.path.join(bin_folder, "orvik-player"), base, root)
 
+    def focused(window_class, name):
+        return client.control(window_class, name).get("focused")
+
     def checked():
         return client.control("class1", "checkchapter").get("selected")
 
@@ -64,6 +68,8 @@ def main():
         ("离开", lambda: (tab_to(client, "player", "catalogbtn"), press("Return"), client.hide("player"))),
         ("观看历史", lambda: (press("ctrl+3"), client.show("history"))),
         ("设置", lambda: (press("ctrl+4"), client.show("config"), press("Escape"), client.hide("config"))),
+        ("F6", lambda: (press("F6"), wait_until(lambda: not focused(MAIN, "kanguobtn"), "the focus in the page"),
+                        press("F6"), wait_until(lambda: focused(MAIN, "kanguobtn"), "the focus on 观看历史"))),
     ]
     failed = False
     try:

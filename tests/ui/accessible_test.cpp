@@ -81,10 +81,9 @@ TEST_F(AccessibleTest, TheWindowHoldsTheMeaningfulControlsInSkinOrder) {
   // No layout, empty label, hidden button or bare control; names from the
   // accessible name, the text, else the tooltip; the text box is Qt's own.
   const std::vector<Seen> expected = {
-      {QAccessible::StaticText, "关于我们"}, {QAccessible::PushButton, "关闭"},
-      {QAccessible::StaticText, "下载完成"}, {QAccessible::EditableText, "账号"},
-      {QAccessible::PushButton, "播放"},     {QAccessible::PageTab, "我的课程"},
-      {QAccessible::CheckBox, "全选"},       {QAccessible::PushButton, "删除"},
+      {QAccessible::StaticText, "关于我们"}, {QAccessible::PushButton, "关闭"}, {QAccessible::StaticText, "下载完成"},
+      {QAccessible::EditableText, "账号"},   {QAccessible::PushButton, "播放"}, {QAccessible::MenuItem, "2.0X"},
+      {QAccessible::PageTab, "我的课程"},    {QAccessible::CheckBox, "全选"},   {QAccessible::PushButton, "删除"},
       {QAccessible::ProgressBar, ""},        {QAccessible::List, ""},
   };
   EXPECT_EQ(ChildrenOf(window), expected);
@@ -128,7 +127,7 @@ TEST_F(AccessibleTest, StatesValuesBoundsAndActions) {
   play->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
   EXPECT_EQ(window_.clicks, (std::vector<std::string>{"check", "play"}));
 
-  QAccessibleInterface* bar = Window()->child(8);
+  QAccessibleInterface* bar = Window()->child(9);
   ASSERT_NE(bar->valueInterface(), nullptr);
   EXPECT_EQ(bar->valueInterface()->currentValue().toInt(), 30);
   EXPECT_EQ(bar->valueInterface()->maximumValue().toInt(), 100);
@@ -141,7 +140,7 @@ TEST_F(AccessibleTest, StatesValuesBoundsAndActions) {
 }
 
 TEST_F(AccessibleTest, AControlThatGoesTakesItsInterfaceAlong) {
-  QAccessibleInterface* list = Window()->child(9);
+  QAccessibleInterface* list = Window()->child(10);
   const QAccessible::Id rowId = QAccessible::uniqueId(list->child(0));
   ASSERT_NE(QAccessible::accessibleInterface(rowId), nullptr);
   static_cast<CContainerUI*>(Control("rows"))->RemoveAt(0);

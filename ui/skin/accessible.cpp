@@ -40,7 +40,8 @@ QAccessible::Role RoleOf(const CControlUI* control) {
     QAccessible::Role role;
   } kNamed[] = {{"pagetab", QAccessible::PageTab},   {"treeitem", QAccessible::TreeItem},
                 {"listitem", QAccessible::ListItem}, {"button", QAccessible::PushButton},
-                {"text", QAccessible::StaticText},   {"graphic", QAccessible::Graphic}};
+                {"text", QAccessible::StaticText},   {"graphic", QAccessible::Graphic},
+                {"menuitem", QAccessible::MenuItem}};
   for (const auto& named : kNamed) {
     if (control->GetAccessibleRole() == named.name) return named.role;
   }
@@ -67,7 +68,8 @@ bool IsInteractive(const CControlUI* control) {
     case QAccessible::PageTab:
     case QAccessible::Slider:
     case QAccessible::ListItem:
-    case QAccessible::TreeItem: return true;
+    case QAccessible::TreeItem:
+    case QAccessible::MenuItem: return true;
     default: return false;
   }
 }

@@ -11,7 +11,7 @@
 // A control's name is its accessible name (the "accessiblename" attribute, or
 // set by code for rows that read as one sentence), else its text, else its
 // tooltip. Its role follows its kind; "accessiblerole" names another one
-// ("pagetab", "treeitem", "listitem", "button", "text", "graphic").
+// ("pagetab", "treeitem", "listitem", "menuitem", "button", "text", "graphic").
 
 class CControlUI;
 
