@@ -27,6 +27,7 @@ INTERACTIVE = {
     pyatspi.ROLE_TEXT,
     pyatspi.ROLE_LIST_ITEM,
     pyatspi.ROLE_TREE_ITEM,
+    pyatspi.ROLE_TABLE_CELL,  # Qt's tree items
     pyatspi.ROLE_SLIDER,
     pyatspi.ROLE_MENU_ITEM,
     pyatspi.ROLE_COMBO_BOX,
