@@ -20,6 +20,12 @@ LRESULT PopupMenu::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
     Close(1);
     return 0;
   }
+  // Up and Down move along the entries, around; Home and End go to the first and the last.
+  if (uMsg == WM_KEYDOWN && (wParam == VK_UP || wParam == VK_DOWN || wParam == VK_HOME || wParam == VK_END)) {
+    if (wParam == VK_HOME || wParam == VK_END) m_PaintManager.SetFocus(nullptr);
+    m_PaintManager.MoveFocus(wParam == VK_DOWN || wParam == VK_HOME);
+    return 0;
+  }
   return WindowImplBase::HandleMessage(uMsg, wParam, lParam);
 }
 

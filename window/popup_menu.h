@@ -1,7 +1,7 @@
 #pragma once
 // Popup menus: small skinned windows that open next to a button of their
 // owner, close as soon as they lose the focus or Esc is pressed and delete
-// themselves.
+// themselves. Up, Down, Home and End move the focus along their entries.
 // UI thread only.
 
 #include <string>

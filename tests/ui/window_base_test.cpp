@@ -154,6 +154,25 @@ TEST_F(WindowBaseTest, PopupClosesAndDeletesItselfWhenAnotherWindowGetsTheFocus)
   ::DestroyWindow(owner.GetHWND());
 }
 
+TEST_F(WindowBaseTest, ArrowsHomeAndEndMoveAlongAPopupsEntries) {
+  bool deleted = false;
+  auto* menu = new TestMenu(&deleted);
+  const HWND hMenu = menu->Popup(nullptr, "MenuWnd", POINT{10, 20});
+  ASSERT_NE(hMenu, nullptr);
+  const struct {
+    WPARAM key;
+    const char* focused;
+  } cases[] = {{VK_DOWN, "item0"}, {VK_DOWN, "item1"}, {VK_UP, "item0"},  {VK_UP, "item2"},
+               {VK_HOME, "item0"}, {VK_END, "item2"},  {VK_DOWN, "item0"}};
+  for (const auto& c : cases) {
+    ::SendMessage(hMenu, WM_KEYDOWN, c.key, 0);
+    const CControlUI* focus = menu->PaintManager().GetFocus();
+    EXPECT_EQ(focus != nullptr ? focus->GetName() : "", c.focused) << c.key;
+  }
+  ::DestroyWindow(hMenu);
+  EXPECT_TRUE(WaitFor([&] { return deleted; }));
+}
+
 class BrokenDialog : public SkinnedDialog {
  public:
   BrokenDialog() : SkinnedDialog("missing.xml", "broken", "BrokenDialog") {}
