@@ -15,31 +15,15 @@ or cannot be reached.
 
 import os
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import accessibility_table  # noqa: E402
-from student_session import MAIN, Client, start_school  # noqa: E402
+from student_session import MAIN, run_tour  # noqa: E402
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    bin_folder = sys.argv[1]
-    root = tempfile.mkdtemp(prefix="accessibility-")
-    school, base, account, password = start_school(os.path.join(bin_folder, "orvik-school"), root)
-    client = Client(os.path.join(bin_folder, "orvik-player"), base, root)
-    failed = False
-
-    def table(label):
-        nonlocal failed
-        time.sleep(1)  # the reader's view follows the windows' own events
-        sys.stdout.flush()
-        failed |= accessibility_table.report("orvik-player", label) != 0
-
-    steps = [
+def steps(client, account, password):
+    return [
         ("登录", lambda: client.show("login")),
         ("我的课程", lambda: (client.do(f"type login accountedit {account}"),
                           client.do(f"type login pwdedit {password}"),
@@ -55,18 +39,13 @@ def main():
                          client.show("class1"))),
         ("视频页", lambda: (client.do("click class1 goBtn"), client.show("player"))),
     ]
-    try:
-        for label, step in steps:
-            step()
-            table(label)
-    except (RuntimeError, OSError) as problem:
-        print(f"accessibility: {problem}", file=sys.stderr)
-        failed = True
-    finally:
-        client.stop()
-        school.terminate()
-    return 1 if failed else 0
+
+
+def table(label):
+    time.sleep(1)  # the reader's view follows the windows' own events
+    sys.stdout.flush()
+    return accessibility_table.report("orvik-player", label)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tour("accessibility", steps, table))

@@ -16,10 +16,9 @@ status 1 at the first step that does not come about.
 import os
 import subprocess
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from student_session import MAIN, Client, start_school, wait_until  # noqa: E402
+from student_session import MAIN, run_tour, wait_until  # noqa: E402
 
 MOST_TABS = 300
 
@@ -41,22 +40,14 @@ def tab_to(client, window_class, name):
     raise RuntimeError(f"Tab never reached {name} in {window_class}")
 
 
-def main():
-    if len(sys.argv) != 2:
-        print(__doc__, file=sys.stderr)
-        return 2
-    bin_folder = sys.argv[1]
-    root = tempfile.mkdtemp(prefix="keyboard-")
-    school, base, account, password = start_school(os.path.join(bin_folder, "orvik-school"), root)
-    client = Client(os.path.join(bin_folder, "orvik-player"), base, root)
-
+def steps(client, account, password):
     def focused(window_class, name):
         return client.control(window_class, name).get("focused")
 
     def checked():
         return client.control("class1", "checkchapter").get("selected")
 
-    steps = [
+    return [
         ("登录", lambda: (client.show("login"), tab_to(client, "login", "accountedit"), write(account),
                         press("Tab"), write(password), press("Return"), client.show(MAIN))),
         ("打开课程", lambda: (tab_to(client, "class0", "goBtn#0"), press("Return"), client.show("class1"))),
@@ -71,19 +62,11 @@ def main():
         ("F6", lambda: (press("F6"), wait_until(lambda: not focused(MAIN, "kanguobtn"), "the focus in the page"),
                         press("F6"), wait_until(lambda: focused(MAIN, "kanguobtn"), "the focus on 观看历史"))),
     ]
-    failed = False
-    try:
-        for label, step in steps:
-            step()
-            print(f"{label}: ok", flush=True)
-    except (RuntimeError, OSError, subprocess.CalledProcessError) as problem:
-        print(f"keyboard: {label}: {problem}", file=sys.stderr)
-        failed = True
-    finally:
-        client.stop()
-        school.terminate()
-    return 1 if failed else 0
+
+
+def said(label):
+    print(f"{label}: ok", flush=True)
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_tour("keyboard", steps, said))

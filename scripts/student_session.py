@@ -10,6 +10,8 @@ import os
 import re
 import socket
 import subprocess
+import sys
+import tempfile
 import time
 
 MAIN = "Qelo网校"
@@ -101,3 +103,33 @@ def start_school(program, root):
     base = re.search(r"listening on (http://\S+)", text).group(1)
     account, password = re.search(r"demo account: (\S+) / (\S+)", text).groups()
     return school, base, account, password
+
+
+def run_tour(name, steps_of, after_step=lambda label: None):
+    """Runs a tour of the client built in the folder named on the command line.
+
+    Starts the school and the client, takes the steps that
+    steps_of(client, account, password) lists as (label, action) pairs, and
+    calls after_step(label) after each; returns 1 at the first step that does
+    not come about or when after_step answers something true, else 0.
+    """
+    if len(sys.argv) != 2:
+        print(f"usage: {os.path.basename(sys.argv[0])} BIN_FOLDER", file=sys.stderr)
+        return 2
+    bin_folder = sys.argv[1]
+    root = tempfile.mkdtemp(prefix=name + "-")
+    school, base, account, password = start_school(os.path.join(bin_folder, "orvik-school"), root)
+    client = Client(os.path.join(bin_folder, "orvik-player"), base, root)
+    failed = False
+    label = ""
+    try:
+        for label, step in steps_of(client, account, password):
+            step()
+            failed |= bool(after_step(label))
+    except (RuntimeError, OSError, subprocess.CalledProcessError) as problem:
+        print(f"{name}: {label}: {problem}", file=sys.stderr)
+        failed = True
+    finally:
+        client.stop()
+        school.terminate()
+    return 1 if failed else 0
