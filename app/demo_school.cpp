@@ -10,17 +10,12 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "core/log.h"
 #include "net/service_hosts.h"
 
 namespace {
-
-constexpr auto kListenDeadline = std::chrono::seconds(5);
-constexpr auto kListenPoll = std::chrono::milliseconds(20);
 
 // Whether something accepts a connection on 127.0.0.1:port. A refusal on the
 // loopback comes back at once, so this never waits on a network.
@@ -79,21 +74,11 @@ std::unique_ptr<DemoSchool> DemoSchool::StartIfSilent(const std::string& program
   }
   if (pid == 0) RunSchool(program.c_str(), portText.c_str(), parent);
 
-  for (auto deadline = std::chrono::steady_clock::now() + kListenDeadline; std::chrono::steady_clock::now() < deadline;
-       std::this_thread::sleep_for(kListenPoll)) {
-    if (Answers(port)) {
-      Log(LogLevel::kInfo, "demo school", "started " + program + " on port " + portText);
-      return std::unique_ptr<DemoSchool>(new DemoSchool(pid));
-    }
-    int status = 0;
-    if (waitpid(pid, &status, WNOHANG) == pid) {
-      Log(LogLevel::kError, "demo school", program + " ended at start (status " + std::to_string(status) + ")");
-      return nullptr;
-    }
-  }
-  Log(LogLevel::kError, "demo school", program + " does not listen on port " + portText + " after 5 s");
-  Stop(pid);
-  return nullptr;
+  // No wait for it to listen: the client's first request comes seconds
+  // later, after the start window, and a school that failed shows there as
+  // an unreachable school (its own reasons go to the inherited stderr).
+  Log(LogLevel::kInfo, "demo school", "started " + program + " on port " + portText);
+  return std::unique_ptr<DemoSchool>(new DemoSchool(pid));
 }
 
 std::unique_ptr<DemoSchool> StartDemoSchoolWhenNeeded(const std::string& executableFolder) {

@@ -20,8 +20,9 @@ class DemoSchool {
   ~DemoSchool();
 
   // Starts `program` listening on 127.0.0.1:`port` when nothing accepts a
-  // connection there, and waits until it does (at most about 5 s). Null when
-  // something already answers, or when the school could not start (logged).
+  // connection there, without waiting for it to listen. Null when something
+  // already answers, or when the program is missing or cannot be started
+  // (logged).
   static std::unique_ptr<DemoSchool> StartIfSilent(const std::string& program, int port);
 
  private:
