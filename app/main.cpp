@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     SingleInstance instance(SingleInstancePath("orvik-player"));
     switch (instance.Claim()) {
       case InstanceRole::kFirst: {
-        COrvikPlayerApp app;
+        COrvikPlayerApp app(demoSchool.get());
         app.InitInstance();
         app.ExitInstance();
         break;

@@ -37,7 +37,7 @@ BOOL COrvikPlayerApp::InitInstance() {
   RemoveNotedFolders();  // data folders left by a change of the data root, if empty
   AnswerFolderPickerForTests();
 
-  auto* start = new CStart;  // never destroyed: its loop is the program's
+  auto* start = new CStart(demoSchool_);  // never destroyed: its loop is the program's
   start->Create(nullptr, "Qelo网校", WS_OVERLAPPEDWINDOW | WS_VISIBLE, WS_EX_WINDOWEDGE);
   start->CenterWindow();
   start->ShowModal();

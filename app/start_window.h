@@ -6,9 +6,13 @@
 
 #include "ui/base/window_impl_base.h"
 
+class DemoSchool;
+
 class CStart : public WindowImplBase {
  public:
-  CStart() : WindowImplBase("start.xml") {}
+  // `demoSchool`: the demo school the client started (its account shows in
+  // the login window), or null.
+  explicit CStart(DemoSchool* demoSchool) : WindowImplBase("start.xml"), m_demoSchool(demoSchool) {}
 
  protected:
   const char* GetWindowClassName() const override { return "start"; }
@@ -16,4 +20,6 @@ class CStart : public WindowImplBase {
 
  private:
   void OpenLoginAndMainWindows();
+
+  DemoSchool* m_demoSchool;
 };

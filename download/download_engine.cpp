@@ -143,6 +143,9 @@ void DownloadEngine::GiveUpLocked(const Json::Value& task, DownloadNote note, De
   PauseLocked(task, deferred);
   notes_[CourseIdOf(task)] = note;
   deferred.Refresh(task);
+  deferred.shows.push_back([record = task, note](const DownloadViews& views) {
+    if (views.showFailed) views.showFailed(record, note);
+  });
   BalanceLocked(deferred);
 }
 
@@ -157,6 +160,19 @@ void DownloadEngine::CheckFinishedFiles() {
       }
     });
   });
+}
+
+const char* DownloadNoteText(DownloadNote note) {
+  switch (note) {
+    case DownloadNote::kNetworkLost: return "网络中断，已暂停";
+    case DownloadNote::kDiskFull: return "磁盘空间不足";
+    case DownloadNote::kUnwritable: return "无法写入下载目录";
+    case DownloadNote::kNoVideo: return "没有可下载的视频";
+    case DownloadNote::kFailed: return "下载失败，请重试";
+    case DownloadNote::kStartingOver: return "服务器文件已改变，将重新下载";
+    case DownloadNote::kNone: break;
+  }
+  return "";
 }
 
 DownloadNote DownloadEngine::NoteOf(const std::string& courseid) {

@@ -41,18 +41,6 @@
 class AppSession;
 class DownloadStore;
 
-// What the engine asks the pages to show. Set once, by ConnectDownloadViews; each
-// runs on the UI thread, with no lock of the engine held, so it may call in.
-struct DownloadViews {
-  // Show the lesson's state and progress in every row that shows it, read
-  // afresh from the store.
-  std::function<void(const Json::Value& record)> refreshLesson;
-  // The lesson's transfer reached `percent` (0..100).
-  std::function<void(const Json::Value& record, int percent)> showProgress;
-  // The lesson is finished: its rows show it downloaded.
-  std::function<void(const Json::Value& record)> showFinished;
-};
-
 // What a lesson's row says beside its task's state: why its download
 // stopped, or that it starts again from the beginning.
 enum class DownloadNote {
@@ -63,6 +51,23 @@ enum class DownloadNote {
   kNoVideo,       // the lesson has no video to download, or the server has none
   kFailed,        // the transfer could not be made
   kStartingOver,  // the server's file changed: the bytes on disk were dropped
+};
+
+// What the row says for `note` ("" for kNone).
+const char* DownloadNoteText(DownloadNote note);
+
+// What the engine asks the pages to show. Set once, by ConnectDownloadViews; each
+// runs on the UI thread, with no lock of the engine held, so it may call in.
+struct DownloadViews {
+  // Show the lesson's state and progress in every row that shows it, read
+  // afresh from the store.
+  std::function<void(const Json::Value& record)> refreshLesson;
+  // The lesson's transfer reached `percent` (0..100).
+  std::function<void(const Json::Value& record, int percent)> showProgress;
+  // The lesson is finished: its rows show it downloaded.
+  std::function<void(const Json::Value& record)> showFinished;
+  // The lesson's download stopped for good (paused, its slot freed) for `why`.
+  std::function<void(const Json::Value& record, DownloadNote why)> showFailed;
 };
 
 // The transfer component's entries, replaceable by tests.

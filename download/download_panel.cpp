@@ -40,19 +40,6 @@ DownloadStore& Downloads() { return AppSession::Instance().downloads; }
 
 int StateOf(const Json::Value& record) { return Downloads().RecordDownloadState(record); }
 
-const char* NoteText(DownloadNote note) {
-  switch (note) {
-    case DownloadNote::kNetworkLost: return "网络中断，已暂停";
-    case DownloadNote::kDiskFull: return "磁盘空间不足";
-    case DownloadNote::kUnwritable: return "无法写入下载目录";
-    case DownloadNote::kNoVideo: return "没有可下载的视频";
-    case DownloadNote::kFailed: return "下载失败，请重试";
-    case DownloadNote::kStartingOver: return "服务器文件已改变，将重新下载";
-    case DownloadNote::kNone: break;
-  }
-  return "";
-}
-
 std::optional<Json::Value> RecordOfRow(const CControlUI* row) {
   if (row == nullptr) return std::nullopt;
   return ParseLessonRecord(row->GetUserData());
@@ -195,7 +182,7 @@ void CDownloadPanel::RefreshTaskRow(const std::string& courseid, const std::stri
   const bool queued = state == kTaskWaiting || state == kTaskRunning;
   const DownloadNote note = m_engine.NoteOf(courseid);
   if (auto* label = dynamic_cast<CLabelUI*>(row->FindSubControl("label1"))) {
-    label->SetText(note != DownloadNote::kNone ? NoteText(note)
+    label->SetText(note != DownloadNote::kNone ? DownloadNoteText(note)
                    : state == kTaskWaiting     ? "等待下载"
                    : state == kTaskRunning     ? "正在下载"
                                                : "暂停下载");

@@ -7,7 +7,7 @@
 #include "store/json_read.h"
 
 void ConnectDownloadViews(DownloadEngine& engine, CDownloadPanel* downloadPage, LessonRowViews classRows,
-                          std::function<bool()> downloadPageShown) {
+                          std::function<bool()> downloadPageShown, DownloadEndings endings) {
   DownloadViews views;
   views.refreshLesson = [downloadPage, refreshRow = std::move(classRows.refresh)](const Json::Value& record) {
     const std::string courseid = ReadText(record, "courseid");
@@ -22,11 +22,17 @@ void ConnectDownloadViews(DownloadEngine& engine, CDownloadPanel* downloadPage, 
     if (showRowProgress) showRowProgress(courseid, percent);
     if (downloadPage) downloadPage->ShowTaskProgress(courseid, percent);
   };
-  views.showFinished = [downloadPage, shown = std::move(downloadPageShown),
-                        refresh = views.refreshLesson](const Json::Value& record) {
+  views.showFinished = [downloadPage, shown = std::move(downloadPageShown), refresh = views.refreshLesson,
+                        finished = std::move(endings.finished)](const Json::Value& record) {
     refresh(record);
     if (downloadPage) downloadPage->OnLessonFinished(record, shown && shown());
+    if (finished) finished(record);
   };
+  if (endings.failed) {
+    views.showFailed = [failed = std::move(endings.failed)](const Json::Value& record, DownloadNote why) {
+      failed(record, DownloadNoteText(why));
+    };
+  }
   engine.SetViews(std::move(views));
 }
 

@@ -21,12 +21,20 @@ struct LessonRowViews {
   std::function<void(const std::string& courseid, int percent)> showProgress;
 };
 
+// What happens beside the pages when a lesson's download ends: it finished,
+// or it failed for good with `reason`, the text its row shows. Either may be
+// empty.
+struct DownloadEndings {
+  std::function<void(const Json::Value& record)> finished;
+  std::function<void(const Json::Value& record, const std::string& reason)> failed;
+};
+
 // Sets the engine's views: every change of a lesson shows in its rows of
 // `downloadPage` (none when null) and of `classRows`; a finished lesson's row
 // comes into the download page's finished list at once when
-// `downloadPageShown` answers true.
+// `downloadPageShown` answers true; `endings` hear of each end.
 void ConnectDownloadViews(DownloadEngine& engine, CDownloadPanel* downloadPage, LessonRowViews classRows,
-                          std::function<bool()> downloadPageShown);
+                          std::function<bool()> downloadPageShown, DownloadEndings endings = {});
 
 // Pauses the lessons of `records` the class page asks for (WM_PAUSE_DOWNLOADS)
 // and lets the waiting ones take the slots freed.

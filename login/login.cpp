@@ -46,6 +46,13 @@ LRESULT CLogin::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHandled
   return result;
 }
 
+void CLogin::ShowDemoAccount(const std::string& name, const std::string& password) {
+  CControlUI* label = m_PaintManager.FindControl("demoaccount");
+  if (label == nullptr) return;
+  label->SetText("演示账号：" + name + "\u3000密码：" + password);  // a full-width space between
+  label->SetVisible(true);
+}
+
 void CLogin::PrefillRememberedAccount() {
   AppSession& session = AppSession::Instance();
   std::optional<RememberedAccount> remembered;

@@ -5,6 +5,8 @@
 // with the same password. Its close button, and the system's close of the
 // window, end the program at once. UI thread only.
 
+#include <string>
+
 #include "window/skinned_dialog.h"
 
 class CButtonUI;
@@ -17,6 +19,9 @@ class CLogin : public SkinnedDialog {
  public:
   CLogin();
   void Notify(TNotifyUI& msg) override;
+  // Shows the demo school's account under the buttons: "演示账号：NAME　密码：PASSWORD".
+  // Only for the demo school the client started itself.
+  void ShowDemoAccount(const std::string& name, const std::string& password);
 
  protected:
   const char* GetWindowClassName() const override { return "login"; }

@@ -61,6 +61,7 @@ void CMainDlg::CreatePanels() {
   m_historyPanel = CreateChild(new CHistoryPanel, self, kContentOrigin);
   m_playback.Create(self);  // over the pages
   ConnectDownloads();
+  ConnectDesktop();
 }
 
 void CMainDlg::ConnectDownloads() {
@@ -69,8 +70,26 @@ void CMainDlg::ConnectDownloads() {
     classRows.refresh = std::bind_front(&ClassPanel1::RefreshLessonRow, classPage);
     classRows.showProgress = std::bind_front(&ClassPanel1::ShowLessonProgress, classPage);
   }
-  ConnectDownloadViews(DownloadEngine::Instance(), m_downloadPanel, std::move(classRows),
-                       [this] { return m_currentPage == kDownloads; });
+  DownloadEndings endings;
+  endings.finished = [this](const Json::Value& lesson) { m_desktop.DownloadFinished(lesson); };
+  endings.failed = [this](const Json::Value& lesson, const std::string& reason) {
+    m_desktop.DownloadFailed(lesson, reason);
+  };
+  ConnectDownloadViews(
+      DownloadEngine::Instance(), m_downloadPanel, std::move(classRows), [this] { return m_currentPage == kDownloads; },
+      std::move(endings));
+}
+
+void CMainDlg::ConnectDesktop() {
+  DesktopHost host;
+  host.mainWnd = GetHWND();
+  host.playback = &m_playback;
+  host.downloadsInView = [this] {
+    const HWND self = GetHWND();
+    return m_currentPage == kDownloads && !m_playback.Shown() && ::IsWindowVisible(self) && !::IsIconic(self);
+  };
+  host.showDownloads = [this] { ShowPage(kDownloads); };
+  m_desktop.Connect(std::move(host));
 }
 
 LRESULT CMainDlg::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) {
@@ -328,6 +347,7 @@ void CMainDlg::ShowSizeButtons(bool maximised) {
 void CMainDlg::LogOut() {
   DownloadEngine& downloads = DownloadEngine::Instance();
   downloads.StopAndSaveDownloads();
+  m_desktop.ForgetUser();
   if (m_classDetailPanel) m_classDetailPanel->Clear();
   if (m_downloadPanel) m_downloadPanel->Clear();
   m_playback.Hide();  // saves where the lesson was left while the user's folder is known
@@ -342,6 +362,7 @@ void CMainDlg::QuitProgram() {
   m_quitting = true;
   m_playback.SavePositionNow();
   ::ShowWindow(GetHWND(), SW_HIDE);
+  m_desktop.LetGo();
   // The unfinished downloads continue from their files at the next start.
   DownloadEngine::Instance().StopAndSaveDownloads(EndProgram);
 }

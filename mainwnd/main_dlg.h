@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "mainwnd/desktop_link.h"
 #include "mainwnd/playback_host.h"
 #include "window/skinned_dialog.h"
 
@@ -50,6 +51,8 @@ class CMainDlg : public SkinnedDialog {
   void CreatePanels();
   // The download engine shows its changes in the pages (download/download_views.h).
   void ConnectDownloads();
+  // The desktop's screen saver, player controls and notifications follow playback and the downloads.
+  void ConnectDesktop();
   void HideContentPanels();
   // Opens a class: the pages go, the class page comes once its answer is in.
   void OpenClass(const std::string& classId);
@@ -87,6 +90,7 @@ class CMainDlg : public SkinnedDialog {
   CDownloadPanel* m_downloadPanel = nullptr;
   CHistoryPanel* m_historyPanel = nullptr;
   PlaybackHost m_playback;
+  DesktopLink m_desktop;
   Page m_currentPage = kNoPage;
   bool m_quitting = false;
 };

@@ -44,6 +44,10 @@ class PlaybackHost {
   // The video window, over which a lesson's notices show; nullptr when it
   // could not be made.
   HWND VideoWindow() const;
+  // The video window and the control bar themselves, for the desktop's
+  // player controls; nullptr when they could not be made.
+  CMediaDlg* Video() const { return video_; }
+  CPlayerBar* Bar() const { return bar_; }
 
  private:
   HWND mainWnd_ = nullptr;

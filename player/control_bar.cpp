@@ -106,6 +106,7 @@ void CPlayerBar::ResetBar(bool online) {
   m_mediaLength = 0;
   m_playPosition = 0;
   m_ended = false;
+  m_paused = false;
   if (m_position) m_position->SetValue(0);
   ShowPlaying(false);
   Show(m_prev, online);
@@ -144,6 +145,20 @@ void CPlayerBar::SetPlayPosition(int thousandths) {
 }
 
 void CPlayerBar::OnBarTimer() {
+  LookAtPlayer();
+  TellStateShown();
+}
+
+void CPlayerBar::TellStateShown() {
+  if (m_onStateShown) m_onStateShown();
+}
+
+CPlayerBar::State CPlayerBar::ShownState() const {
+  if (m_video == nullptr || !m_video->HasPlayer() || !::IsWindowVisible(GetHWND())) return State::kStopped;
+  return m_ended || m_paused ? State::kPaused : State::kPlaying;
+}
+
+void CPlayerBar::LookAtPlayer() {
   const bool playing = m_video != nullptr && m_video->HasPlayer() && m_video->Engine().IsPlaying();
   UpdateLessonButtons(playing);
   PublishPlayerState();
@@ -175,6 +190,7 @@ void CPlayerBar::HandleLessonEnd() {
   if (m_video && m_video->HasPlayer() && m_video->Engine().IsPlaying()) m_video->Engine().TogglePause();
   EnablePlayButtons(true);
   ShowPlaying(false);
+  TellStateShown();
 }
 
 void CPlayerBar::ShowResumeNote(long long fromMs) {
@@ -190,30 +206,61 @@ void CPlayerBar::HideResumeNote() {
   m_resumeNoteEnd.reset();
 }
 
-void CPlayerBar::ChangeLesson(int step) {
-  if (m_video == nullptr || !m_video->HasNeighbour(step)) return;  // the lesson playing goes on
+bool CPlayerBar::HasLesson(int step) const { return m_video != nullptr && m_video->HasNeighbour(step); }
+
+bool CPlayerBar::ChangeLesson(int step) {
+  if (!HasLesson(step)) return false;  // the lesson playing goes on
   ResetBar(true);
   m_video->PlayNeighbour(step);
   AfterPlayRequest();
+  TellStateShown();
+  return true;
 }
 
-void CPlayerBar::TogglePause() {
-  if (m_video == nullptr || !m_video->HasPlayer()) return;
+bool CPlayerBar::TogglePause() {
+  if (m_video == nullptr || !m_video->HasPlayer()) return false;
   if (m_ended) {
     m_video->Engine().PlayFromStart();
     m_ended = false;
+    m_paused = false;
     m_playPosition = 0;  // not the end any more, before the new start reports
     if (m_position) m_position->SetValue(0);
     ShowPlaying(true);
-    return;
-  }
-  const bool resume = m_pause && !m_pause->IsVisible();
-  if (resume) {
-    m_video->Engine().Resume();
   } else {
-    m_video->Engine().TogglePause();
+    const bool resume = m_pause && !m_pause->IsVisible();
+    if (resume) {
+      m_video->Engine().Resume();
+    } else {
+      m_video->Engine().TogglePause();
+    }
+    m_paused = !resume;
+    ShowPlaying(resume);
   }
-  ShowPlaying(resume);
+  TellStateShown();
+  return true;
+}
+
+bool CPlayerBar::Play() {
+  const State state = ShownState();
+  if (state == State::kStopped) return false;
+  return state == State::kPlaying || TogglePause();
+}
+
+bool CPlayerBar::Pause() {
+  const State state = ShownState();
+  if (state == State::kStopped) return false;
+  return state == State::kPaused || TogglePause();
+}
+
+bool CPlayerBar::SeekTo(long long ms) {
+  if (m_video == nullptr || !m_video->HasPlayer()) return false;
+  m_video->Engine().SetTime(ms);
+  // A lesson left at its end stays paused where it now stands.
+  if (m_ended) {
+    m_ended = false;
+    m_paused = true;
+  }
+  return true;
 }
 
 void CPlayerBar::PlayInClarity(const std::string& clarity) {
@@ -236,6 +283,7 @@ void CPlayerBar::ApplyRate(float rate) {
   m_rateValue = rate;
   if (m_rate) m_rate->SetText(RateText(rate));
   if (m_video) m_video->Engine().SetRate(rate);  // kept for the lessons that follow
+  TellStateShown();
 }
 
 void CPlayerBar::StepRate(int step) {
@@ -246,6 +294,15 @@ void CPlayerBar::StepRate(int step) {
   const auto index = std::distance(std::begin(kPlayRates), nearest) - step;
   if (index < 0 || index >= static_cast<long>(std::size(kPlayRates))) return;
   ApplyRate(kPlayRates[index]);
+}
+
+int CPlayerBar::Volume() const { return m_volume ? m_volume->GetValue() : 0; }
+
+void CPlayerBar::SetVolume(int volume) {
+  if (m_volume == nullptr) return;
+  m_volume->SetValue(volume);
+  ApplyVolume(m_volume->GetValue());
+  TellStateShown();
 }
 
 void CPlayerBar::ApplyVolume(int volume) {
@@ -269,10 +326,7 @@ void CPlayerBar::HandlePlayerKey(PlayerKey key) {
       return;
     case PlayerKey::kVolumeUp:
     case PlayerKey::kVolumeDown:
-      if (m_volume) {
-        m_volume->SetValue(m_volume->GetValue() + (key == PlayerKey::kVolumeUp ? kVolumeStep : -kVolumeStep));
-        ApplyVolume(m_volume->GetValue());
-      }
+      SetVolume(Volume() + (key == PlayerKey::kVolumeUp ? kVolumeStep : -kVolumeStep));
       return;
     case PlayerKey::kPreviousLesson: ChangeLesson(-1); return;
     case PlayerKey::kNextLesson: ChangeLesson(+1); return;

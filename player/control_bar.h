@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -45,6 +46,30 @@ class CPlayerBar : public ChildPanel {
   void HandlePlayerKey(PlayerKey key);
   void Notify(TNotifyUI& msg) override;
 
+  // For the desktop's player controls, the same paths as the bar's buttons
+  // and keys. What the bar shows: no lesson open (stopped), a lesson paused
+  // by the student or left at its end (paused), or one playing or starting.
+  enum class State { kStopped, kPaused, kPlaying };
+  State ShownState() const;
+  // Play and pause as the buttons do; false, doing nothing, without a lesson.
+  bool Play();
+  bool Pause();
+  bool TogglePause();
+  // Previous (-1) or next (+1) lesson; false, the lesson playing going on,
+  // when the playlist has none.
+  bool ChangeLesson(int step);
+  bool HasLesson(int step) const;
+  // Moves the lesson to `ms` from its start; false without a lesson.
+  bool SeekTo(long long ms);
+  void ApplyRate(float rate);
+  float Rate() const { return m_rateValue; }
+  // The volume slider's value, 0 to 100, and setting it as the slider does.
+  int Volume() const;
+  void SetVolume(int volume);
+  // Told after each look at the player (every 200 ms) and after each change
+  // the bar makes itself, so a follower sees what the bar shows.
+  void SetOnStateShown(std::function<void()> onShown) { m_onStateShown = std::move(onShown); }
+
  protected:
   const char* GetWindowClassName() const override { return "player"; }
   void InitWindow() override;
@@ -54,17 +79,15 @@ class CPlayerBar : public ChildPanel {
   // From the player: a position in thousandths; the lesson plays.
   void SetPlayPosition(int thousandths);
   void OnBarTimer();
+  // Shows the times and handles the end of the lesson.
+  void LookAtPlayer();
   // The lesson ended: the next one with auto-play on while there is one,
   // otherwise it stays at its end, paused, and play starts it over.
   void HandleLessonEnd();
-  // Previous (-1) or next (+1) lesson; nothing when the playlist has none.
-  void ChangeLesson(int step);
-  void TogglePause();
   // The clarity popup's choice: the lesson plays again in `clarity`.
   void PlayInClarity(const std::string& clarity);
   // Asks the main window to download the lesson playing, with its notices over the bar.
   void DownloadLessonPlaying();
-  void ApplyRate(float rate);
   // Moves the rate one step of the rate popup's list: +1 faster, -1 slower.
   void StepRate(int step);
   void ApplyVolume(int volume);
@@ -79,6 +102,7 @@ class CPlayerBar : public ChildPanel {
   void OpenPopup(PopupMenu* popup, const CControlUI& button, int rise);
   void EnablePlayButtons(bool enable);
   void UpdateLessonButtons(bool playing);
+  void TellStateShown();
   // The player's rate and volume, for the automation channel ("video"'s user data).
   void PublishPlayerState();
   LRESULT SendToMain(UINT uMsg, WPARAM wParam = 0);
@@ -87,6 +111,7 @@ class CPlayerBar : public ChildPanel {
   std::int64_t m_mediaLength = 0;
   int m_playPosition = 0;
   bool m_ended = false;
+  bool m_paused = false;  // by the student, since the lesson started
   float m_rateValue = 1.0f;
   CControlUI* m_prev = nullptr;
   CControlUI* m_play = nullptr;
@@ -100,4 +125,5 @@ class CPlayerBar : public ChildPanel {
   CControlUI* m_resumeLabel = nullptr;
   CControlUI* m_fromBeginning = nullptr;
   std::optional<std::chrono::steady_clock::time_point> m_resumeNoteEnd;
+  std::function<void()> m_onStateShown;
 };

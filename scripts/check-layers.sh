@@ -6,7 +6,8 @@
 #   no ui/automation, the transfer
 #   component (download/transfer) knows no window, and the rest of download/
 #   reaches it only through its transfer.h;
-# - an outside library's headers only where the table lets that library in;
+# - an outside library's headers only where the table lets that library in
+#   (Qt DBus only in desktop/);
 # - with a build folder as argument, its link graph (link-graph.txt, written
 #   by cmake/LinkGraph.cmake): each folder's targets link only what the table
 #   allows, and a folder that includes a library's headers links it itself.
@@ -21,10 +22,11 @@ declare -A allowed=(
   [ui]=""
   [store]=""
   [net]="store"
+  [desktop]="store"
   [window]="ui store"
   [flow]="ui store net window"
-  [mainwnd]="ui store net window flow dialogs catalog player download history settings feedback"
-  [app]="ui store net window flow mainwnd $features"
+  [mainwnd]="ui store net window flow desktop dialogs catalog player download history settings feedback"
+  [app]="ui store net window flow desktop mainwnd $features"
   [service]=""
   [tools]="ui store"
 )
@@ -39,12 +41,13 @@ declare -A linkAllowed=([download/transfer]="store net")
 
 # The outside libraries whose use is confined: how their headers start, their
 # CMake targets, and the folders that may use them.
-libraries="curl vlc qt sodium httplib"
-declare -A headerOf=([curl]="curl/" [vlc]="vlc/" [qt]="Q" [sodium]="sodium" [httplib]="httplib")
-declare -A targetOf=([curl]="CURL::libcurl" [vlc]="PkgConfig::VLC" [qt]="Qt6::" [sodium]="PkgConfig::SODIUM"
-  [httplib]="PkgConfig::HTTPLIB")
-declare -A usersOf=([curl]="net" [vlc]="player bench" [qt]="ui tools/artwork tools/skinview bench"
-  [sodium]="login" [httplib]="service")
+# Qt DBus is Qt as well: desktop/ is in both lists, and no other folder may use it.
+libraries="curl vlc qt qtdbus sodium httplib"
+declare -A headerOf=([curl]="curl/" [vlc]="vlc/" [qt]="Q" [qtdbus]="Q" [sodium]="sodium" [httplib]="httplib")
+declare -A targetOf=([curl]="CURL::libcurl" [vlc]="PkgConfig::VLC" [qt]="Qt6::" [qtdbus]="Qt6::DBus"
+  [sodium]="PkgConfig::SODIUM" [httplib]="PkgConfig::HTTPLIB")
+declare -A usersOf=([curl]="net" [vlc]="player bench" [qt]="ui desktop tools/artwork tools/skinview bench"
+  [qtdbus]="desktop" [sodium]="login" [httplib]="service")
 
 # The folder whose rules a path follows: its top folder, or the sub-folder
 # that has rules of its own (for includes, or for outside libraries).
@@ -80,6 +83,7 @@ while IFS= read -r file; do
       for name in $libraries; do
         [[ $library == "${headerOf[$name]}"* ]] || continue
         [ "$name" = qt ] && [[ ! $library =~ ^Q[A-Z] ]] && continue
+        [ "$name" = qtdbus ] && [[ ! $library =~ ^Q(t)?DBus ]] && continue
         case " ${usersOf[$name]} " in
           *" $libraryUnit "*) includedLibraries["$libraryUnit $name"]=1 ;;
           *) fail "$file:$number: $libraryUnit/ may not use $name (<$library>)" ;;

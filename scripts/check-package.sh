@@ -32,9 +32,10 @@ dpkg-deb --info "$deb"
 [ "$(dpkg-deb --field "$deb" Version)" = "$version" ] || fail "version is not the project's $version"
 [ "$(dpkg-deb --field "$deb" Section)" = education ] || fail "section is not education"
 depends=$(dpkg-deb --field "$deb" Depends)
-# Named in the build, and two that only dpkg-shlibdeps adds (the linked
-# libVLC and Qt, whose libqt6gui6 brings the xcb platform plug-in).
-for needed in vlc-plugin-base fonts-wqy-microhei xdg-utils libvlc5 libqt6gui6; do
+# Named in the build, and three that only dpkg-shlibdeps adds (the linked
+# libVLC and Qt, whose libqt6gui6 brings the xcb platform plug-in, and Qt
+# DBus for the desktop's services).
+for needed in vlc-plugin-base fonts-wqy-microhei xdg-utils libvlc5 libqt6gui6 libqt6dbus6; do
   [[ ", $depends," == *", $needed "* || ", $depends," == *", $needed,"* ]] || fail "Depends lacks $needed: $depends"
 done
 

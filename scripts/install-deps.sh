@@ -23,6 +23,7 @@ packages=(
   locales                           # the GBK locale that the encoding test builds
   xvfb xauth xdotool                # end-to-end tests in a virtual X server
   at-spi2-core python3-pyatspi dbus # the screen-reader check (accessibility bus, its Python bindings)
+  python3-dbusmock playerctl        # the desktop's services mocked on a private session bus, MPRIS2 driven
   desktop-file-utils                # the installed desktop entry checked by its validator
   "$@"
 )

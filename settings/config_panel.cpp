@@ -24,7 +24,8 @@ struct OptionSetting {
 constexpr OptionSetting kOptions[] = {
     {"option00", Setting::DefaultClarity, "2"}, {"option01", Setting::DefaultClarity, "1"},
     {"option02", Setting::DefaultClarity, "0"}, {"option10", Setting::AutoPlay, "1"},
-    {"option11", Setting::AutoPlay, "0"},
+    {"option11", Setting::AutoPlay, "0"},       {"option20", Setting::DownloadNotice, "1"},
+    {"option21", Setting::DownloadNotice, "0"},
 };
 
 // The option that shows `stored` for `key`.
@@ -57,19 +58,21 @@ LRESULT ConfigPanel::OnCreate(UINT uMsg, WPARAM wParam, LPARAM lParam, BOOL& bHa
 }
 
 void ConfigPanel::ShowStoredSettings() {
-  std::string root, clarity, autoPlay, taskCount;
+  std::string root, clarity, autoPlay, notice, taskCount;
   {
     AppSession& session = AppSession::Instance();
     std::lock_guard lock(session.configLock);
     root = SettingText(session.configDoc, Setting::DataRoot);
     clarity = SettingText(session.configDoc, Setting::DefaultClarity);
     autoPlay = SettingText(session.configDoc, Setting::AutoPlay);
+    notice = SettingText(session.configDoc, Setting::DownloadNotice);
     taskCount = SettingText(session.configDoc, Setting::DownloadTasks);
   }
   if (CControlUI* folder = m_PaintManager.FindControl("mulu")) folder->SetText(root);
   ShowTaskCount(taskCount);
   m_showingStored = true;
-  for (const char* name : {OptionFor(Setting::DefaultClarity, clarity), OptionFor(Setting::AutoPlay, autoPlay)}) {
+  for (const char* name : {OptionFor(Setting::DefaultClarity, clarity), OptionFor(Setting::AutoPlay, autoPlay),
+                           OptionFor(Setting::DownloadNotice, notice)}) {
     if (auto* option = dynamic_cast<COptionUI*>(m_PaintManager.FindControl(name))) option->Selected(true);
   }
   m_showingStored = false;

@@ -7,7 +7,8 @@
 // field shows the count in force when the window opens.
 // The default clarity ("option00".."option02": "2", "1", "0", which the skin
 // shows best first as 超清 "option01", 标清 "option02", 流畅 "option00") and
-// auto-play ("option10", "option11": "1", "0") change the settings in memory,
+// auto-play ("option10", "option11": "1", "0") and the desktop notice of
+// finished downloads ("option20", "option21": "1", "0") change the settings in memory,
 // where the player reads them; "guanbi" writes the settings to "config.txt"
 // and closes.
 // "genggaimulu" moves the data root (settings/data_folder_change.h) and then

@@ -29,6 +29,7 @@ constexpr SettingEntry kSettings[] = {
     {Setting::RememberedAccount, "jizhumima", nullptr, {}},
     {Setting::OfflinePasswords, "lixiandenglu", nullptr, {}},
     {Setting::OfflineIds, "lixiandengluid", nullptr, {}},
+    {Setting::DownloadNotice, "xiazaitongzhi", "1", kOnOff},
 };
 
 // The table is in the order of the enumeration, so a key is its own index.
@@ -39,7 +40,7 @@ constexpr bool InEnumOrder() {
   return true;
 }
 static_assert(InEnumOrder());
-static_assert(std::size(kSettings) == static_cast<size_t>(Setting::OfflineIds) + 1);
+static_assert(std::size(kSettings) == static_cast<size_t>(Setting::DownloadNotice) + 1);
 
 const SettingEntry& Entry(Setting key) { return kSettings[static_cast<size_t>(key)]; }
 
@@ -90,7 +91,8 @@ bool IsAllowed(Setting key, const std::string& value) {
     case Setting::OfflinePasswords:
     case Setting::OfflineIds: return false;
     case Setting::DefaultClarity:
-    case Setting::AutoPlay: break;
+    case Setting::AutoPlay:
+    case Setting::DownloadNotice: break;
   }
   for (const char* allowed : Entry(key).values) {
     if (value == allowed) return true;

@@ -17,6 +17,7 @@ enum class Setting {
   RememberedAccount,  // "jizhumima": {kRememberedName: name, kRememberedPassword: protected password}
   OfflinePasswords,   // "lixiandenglu": account name -> protected password
   OfflineIds,         // "lixiandengluid": account name -> user id
+  DownloadNotice,     // "xiazaitongzhi": "1" announces finished downloads on the desktop, "0" does not
 };
 
 // The members of the remembered account object.
@@ -27,8 +28,8 @@ inline constexpr const char* kRememberedPassword = "mima";
 const char* SettingName(Setting key);
 
 // The text that stands for `key` while it is unset: DefaultDataRoot() for the
-// data root, "1" for clarity, auto-play and download tasks, empty for the
-// account objects, which hold no text.
+// data root, "1" for clarity, auto-play, download tasks and the download
+// notice, empty for the account objects, which hold no text.
 std::string DefaultSettingText(Setting key);
 
 // The text stored under `key`: a string, number or boolean as text; the
@@ -42,7 +43,8 @@ std::string SessionSettingText(Setting key);
 // Whether `value` may be stored under `key`. The data root must be empty (the
 // working directory) or end in "/", as user folders are named root + id + "/";
 // the download tasks are a decimal number from 1 to INT_MAX without leading
-// zeros; clarity and auto-play take their listed values; the account objects
+// zeros; clarity, auto-play and the download notice take their listed
+// values; the account objects
 // take no text.
 bool IsAllowed(Setting key, const std::string& value);
 

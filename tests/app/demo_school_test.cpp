@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <future>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -65,6 +67,36 @@ TEST(DemoSchool, StartsWhenSilentAndStopsWithItsHandle) {
     EXPECT_TRUE(listening);
   }
   EXPECT_FALSE(Answers(port)) << "the school still listens after its handle went";
+}
+
+TEST(DemoSchool, NamesTheAccountOfItsFixtureOnceItListens) {
+  const auto school = DemoSchool::StartIfSilent(ORVIK_SCHOOL, FreePort());
+  ASSERT_NE(school, nullptr);
+  std::promise<DemoAccount> named;
+  school->WhenAccountKnown([&named](const DemoAccount& account) { named.set_value(account); });
+  std::future<DemoAccount> account = named.get_future();
+  ASSERT_EQ(account.wait_for(std::chrono::seconds(30)), std::future_status::ready);
+  EXPECT_EQ(account.get(), (DemoAccount{"zhangsan", "qelo2024"}));
+  // Asked again, it is known at once.
+  DemoAccount again;
+  school->WhenAccountKnown([&again](const DemoAccount& known) { again = known; });
+  EXPECT_EQ(again.name, "zhangsan");
+}
+
+TEST(DemoSchool, OnlyTheAccountLineNamesAnAccount) {
+  const struct {
+    const char* line;
+    std::optional<DemoAccount> account;
+  } cases[] = {
+      {"demo account: zhangsan / qelo2024", DemoAccount{"zhangsan", "qelo2024"}},
+      {"demo account: 张 三 / a / b", DemoAccount{"张 三", "a / b"}},
+      {"orvik-school: listening on http://127.0.0.1:8918", std::nullopt},
+      {"demo account: zhangsan", std::nullopt},
+      {"demo account:  / qelo2024", std::nullopt},
+      {"demo account: zhangsan / ", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DemoAccountOf(c.line), c.account) << c.line;
 }
 
 TEST(DemoSchool, StartsNothingWhenSomethingAnswersOrTheSchoolCannotRun) {

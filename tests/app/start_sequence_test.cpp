@@ -1,6 +1,7 @@
 // The start of the program: the start window, then about three seconds
-// later the login window shown and centred, the start window hidden and the
-// main window created hidden; "config.txt" created in the working directory.
+// later the login window shown and centred, naming the account of the demo
+// school the client started, the start window hidden and the main window
+// created hidden; "config.txt" created in the working directory.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,11 +11,14 @@
 #include <string>
 #include <thread>
 
+#include "app/demo_school.h"
 #include "app/orvik_player_app.h"
 #include "store/app_session.h"
 #include "tests/store/temp_folder.h"
+#include "ui/base/window_impl_base.h"
 #include "ui/runtime/ui_thread.h"
 #include "ui/runtime/window.h"
+#include "ui/skin/control.h"
 
 namespace {
 
@@ -23,6 +27,7 @@ using Clock = std::chrono::steady_clock;
 struct WindowState {
   bool visible = false;
   RECT rect{};
+  std::string demoAccount;  // the login window's, while it shows
 };
 
 // The first window of the class, if there is one.
@@ -33,6 +38,10 @@ std::optional<WindowState> FindWindow(const std::string& className) {
     WindowState state;
     state.visible = IsWindowVisible(hWnd) != FALSE;
     GetWindowRect(hWnd, &state.rect);
+    if (auto* skinned = dynamic_cast<WindowImplBase*>(WindowFromHandle(hWnd))) {
+      const CControlUI* label = skinned->PaintManager().FindControl("demoaccount");
+      if (label != nullptr && label->IsVisible()) state.demoAccount = label->GetText();
+    }
     return state;
   }
   return std::nullopt;
@@ -65,13 +74,16 @@ TEST(StartSequence, LoginWindowFollowsTheStartWindowAfterThreeSeconds) {
     early = Take();
     for (const auto deadline = started + std::chrono::seconds(10); Clock::now() < deadline;) {
       late = Take();
-      if (late.login) break;
+      if (late.login && !late.login->demoAccount.empty()) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     loginAfter = Clock::now() - started;
     PostQuitMessage(0);  // ends the start window's loop and so the program
   });
-  COrvikPlayerApp app;
+  // A demo school the client started, on a free port.
+  const std::unique_ptr<DemoSchool> school = DemoSchool::StartIfSilent(ORVIK_SCHOOL, 0);
+  ASSERT_NE(school, nullptr);
+  COrvikPlayerApp app(school.get());
   EXPECT_EQ(app.InitInstance(), FALSE);
   watcher.join();
   std::filesystem::current_path(savedCwd);
@@ -84,6 +96,7 @@ TEST(StartSequence, LoginWindowFollowsTheStartWindowAfterThreeSeconds) {
   ASSERT_TRUE(late.login) << "no login window after 10 s";
   EXPECT_GE(loginAfter, std::chrono::milliseconds(2500));  // a coarse timer may run a little early
   EXPECT_TRUE(late.login->visible);
+  EXPECT_EQ(late.login->demoAccount, "演示账号：zhangsan　密码：qelo2024");
   EXPECT_FALSE(late.start->visible);
   ASSERT_TRUE(late.main);
   EXPECT_FALSE(late.main->visible);

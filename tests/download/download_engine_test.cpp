@@ -31,7 +31,10 @@ class DownloadEngineTest : public ::testing::Test {
     engine_.SetViews(
         {[this](const Json::Value& record) { refreshed_.push_back(record["courseid"].asString()); },
          [this](const Json::Value& record, int percent) { progress_[record["courseid"].asString()] = percent; },
-         [this](const Json::Value& record) { finished_.push_back(record["courseid"].asString()); }});
+         [this](const Json::Value& record) { finished_.push_back(record["courseid"].asString()); },
+         [this](const Json::Value& record, DownloadNote why) {
+           failed_.emplace_back(record["courseid"].asString(), why);
+         }});
   }
   void TearDown() override {
     fake_.Hold(false);  // a failed test leaves no start waiting for ever
@@ -92,6 +95,7 @@ class DownloadEngineTest : public ::testing::Test {
   FakeTransfers fake_;
   DownloadEngine engine_{session_, fake_.Entries()};
   std::vector<std::string> refreshed_, finished_;
+  std::vector<std::pair<std::string, DownloadNote>> failed_;
   std::map<std::string, int> progress_;
 };
 
@@ -325,6 +329,8 @@ TEST_F(DownloadEngineTest, AStoppedDownloadSaysWhyUntilItIsStartedAgain) {
     EXPECT_EQ(States({"1", "2"}), "13") << "the slot goes to the waiting lesson";
     EXPECT_EQ(engine_.NoteOf("1"), c.note);
     EXPECT_NE(std::find(refreshed_.begin(), refreshed_.end(), "1"), refreshed_.end()) << "the row shows the note";
+    ASSERT_FALSE(failed_.empty());
+    EXPECT_EQ(failed_.back(), std::make_pair(std::string("1"), c.note)) << "the end is told beside the pages";
     engine_.EnqueueTask(Lesson("1"), true);
     EXPECT_EQ(engine_.NoteOf("1"), DownloadNote::kNone) << "started again, the note goes";
     engine_.AbandonTasks();
@@ -345,6 +351,7 @@ TEST_F(DownloadEngineTest, TheViewsReadAndChangeTheStateWithoutWaitingForTheEngi
                         engine_.PauseTask(record);
                       }
                     },
+                    {},
                     {},
                     {}});
   Queue("1", false);

@@ -218,19 +218,23 @@ namespace {
 
 std::map<std::string, std::string> PlayerEnvironment(const Sandbox& sandbox,
                                                      const std::map<std::string, std::string>& extra) {
-  std::map<std::string, std::string> environment = {{"HOME", sandbox.home()},
-                                                    {"XDG_CONFIG_HOME", sandbox.home() + ".config"},
-                                                    {"XDG_DATA_HOME", sandbox.home() + ".local/share"},
-                                                    {"XDG_CACHE_HOME", sandbox.home() + ".cache"},
-                                                    {"XDG_STATE_HOME", sandbox.home() + ".local/state"},
-                                                    {"XDG_RUNTIME_DIR", sandbox.root() + "runtime"},
-                                                    {"QT_QPA_PLATFORM", "offscreen"},
-                                                    {"ORVIK_QUIET_AUDIO", "1"},
-                                                    {"ORVIK_STALL_MONITOR", "1"},
-                                                    {"ORVIK_AUTOMATION", sandbox.channel()},
-                                                    {"LANG", "C.UTF-8"},
-                                                    {"LC_ALL", "C.UTF-8"},
-                                                    {"PATH", sandbox.bin() + ":" + ParentEnvironment()["PATH"]}};
+  std::map<std::string, std::string> environment = {
+      {"HOME", sandbox.home()},
+      {"XDG_CONFIG_HOME", sandbox.home() + ".config"},
+      {"XDG_DATA_HOME", sandbox.home() + ".local/share"},
+      {"XDG_CACHE_HOME", sandbox.home() + ".cache"},
+      {"XDG_STATE_HOME", sandbox.home() + ".local/state"},
+      {"XDG_RUNTIME_DIR", sandbox.root() + "runtime"},
+      {"QT_QPA_PLATFORM", "offscreen"},
+      {"ORVIK_QUIET_AUDIO", "1"},
+      {"ORVIK_STALL_MONITOR", "1"},
+      {"ORVIK_AUTOMATION", sandbox.channel()},
+      {"LANG", "C.UTF-8"},
+      {"LC_ALL", "C.UTF-8"},
+      // No session bus unless a test gives one: the
+      // desktop the tests run on is left alone.
+      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=" + sandbox.root() + "no-bus"},
+      {"PATH", sandbox.bin() + ":" + ParentEnvironment()["PATH"]}};
   for (const auto& [name, value] : extra) environment[name] = value;
   return environment;
 }

@@ -57,6 +57,8 @@ TEST(EndToEnd, LoginMainWindowUserMenuLogoutAndOfflineLogin) {
   EXPECT_EQ(player.Control("login", "accountedit")["text"], "");
   EXPECT_EQ(player.Control("login", "pwdedit")["text"], "");
   EXPECT_FALSE(player.Control("login", "jizhumima")["selected"].asBool());
+  // A school the client did not start itself: no demo account to name.
+  EXPECT_FALSE(player.Control("login", "demoaccount")["visible"].asBool());
 
   // A wrong password, from the keyboard alone after the account: Tab goes on
   // to the password, Enter logs in. The failure text, nothing stored; focus

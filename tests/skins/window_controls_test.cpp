@@ -159,6 +159,8 @@ const WindowControls kWindows[] = {
       {"option02", Kind::Option},
       {"option10", Kind::Option},
       {"option11", Kind::Option},
+      {"option20", Kind::Option},
+      {"option21", Kind::Option},
       {"guanbi", Kind::Button}}},
     {"tasknum.xml",
      {{"btn1", Kind::Button},
@@ -238,7 +240,7 @@ TEST(WindowControlsTest, OptionsThatExcludeEachOtherShareOneGroupEach) {
     const char* skin;
     std::vector<std::vector<const char*>> groups;
   } cases[] = {
-      {"configure.xml", {{"option00", "option01", "option02"}, {"option10", "option11"}}},
+      {"configure.xml", {{"option00", "option01", "option02"}, {"option10", "option11"}, {"option20", "option21"}}},
       {"class1.xml", {{"laoshioption0", "laoshioption1", "laoshioption2"}}},
   };
   for (const auto& c : cases) {

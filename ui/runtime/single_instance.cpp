@@ -30,21 +30,6 @@ constexpr int kAnswerPatienceMs = 10000;
 
 void Warn(const std::string& what) { std::fprintf(stderr, "%s\n", what.c_str()); }
 
-// Restores and raises every visible top-level window in creation order, then
-// activates the newest, so a dialog stays above its owner.
-void BringWindowsToFront() {
-  std::vector<HWND> shown;
-  for (HWND window : GetAllWindows()) {
-    const QWidget* widget = NativeWidgetOf(window);
-    if (widget != nullptr && widget->isWindow() && widget->isVisible()) shown.push_back(window);
-  }
-  for (HWND window : shown) {
-    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
-    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  }
-  if (!shown.empty()) ShowWindow(shown.back(), SW_SHOW);
-}
-
 // Answers one "show" request of a later start, then closes the connection.
 void ServeConnection(QLocalSocket* connection) {
   QObject::connect(connection, &QLocalSocket::disconnected, connection, &QObject::deleteLater);
@@ -82,6 +67,19 @@ bool AskToShow(const QString& path) {
 }
 
 }  // namespace
+
+void BringWindowsToFront() {
+  std::vector<HWND> shown;
+  for (HWND window : GetAllWindows()) {
+    const QWidget* widget = NativeWidgetOf(window);
+    if (widget != nullptr && widget->isWindow() && widget->isVisible()) shown.push_back(window);
+  }
+  for (HWND window : shown) {
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+    SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  }
+  if (!shown.empty()) ShowWindow(shown.back(), SW_SHOW);
+}
 
 std::string SingleInstancePath(const std::string& program) {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");

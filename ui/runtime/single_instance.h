@@ -12,6 +12,11 @@
 // user id is in the name either way. Any thread.
 std::string SingleInstancePath(const std::string& program);
 
+// Restores and raises every visible top-level window in creation order, then
+// activates the newest, so a dialog stays above its owner: what a later
+// start asks for. UI thread only.
+void BringWindowsToFront();
+
 enum class InstanceRole {
   kFirst,        // no other instance: this one listens and the program goes on
   kShownOther,   // another instance answered and shows its windows: end with 0
