@@ -114,6 +114,21 @@ TEST(DesktopEndToEnd, OneScreenSaverHoldWhileALessonPlaysAndTheDesktopsControlsD
   EXPECT_EQ(HoldsOf(bus), (Holds{2, 2}));
 }
 
+TEST(DesktopEndToEnd, SigtermWhileALessonPlaysGivesTheHoldBack) {
+  Sandbox sandbox;
+  School school(sandbox);
+  DesktopBus bus(sandbox);
+  Player player(sandbox, school.base(), bus.Environment());
+  LogIn(player, "zhangsan", "qelo2024");
+  OpenClass3011(player);
+  player.Click("class1", "goBtn");
+  ASSERT_TRUE(WaitUntil([&] { return HoldsOf(bus) == Holds{1, 0}; }));
+  player.process().Stop();
+  const int status = player.process().Wait();
+  EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(HoldsOf(bus), (Holds{1, 1}));
+}
+
 TEST(DesktopEndToEnd, ADownloadFinishedOutOfViewIsAnnouncedAndItsPlayActionPlaysIt) {
   Sandbox sandbox;
   School school(sandbox);

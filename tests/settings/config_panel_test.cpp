@@ -19,26 +19,32 @@ bool IsSelected(HWND settings, const char* option) {
   return control != nullptr && control->IsSelected();
 }
 
-TEST_F(ConfigPanelTest, OpensOnTheStoredClarityAutoPlayAndFolder) {
+TEST_F(ConfigPanelTest, OpensOnTheStoredClarityAutoPlayNoticeAndFolder) {
   const struct {
     const char* clarity;
     const char* autoPlay;
+    const char* notice;  // nullptr: never set
     const char* clarityOption;
     const char* autoPlayOption;
+    const char* noticeOption;
   } cases[] = {
-      {"2", "1", "option00", "option10"}, {"1", "0", "option01", "option11"},
-      {"0", "1", "option02", "option10"}, {"3", "yes", "option02", "option11"},  // unexpected texts
-      {"", "", "option02", "option11"},
+      {"2", "1", nullptr, "option00", "option10", "option20"},
+      {"1", "0", "0", "option01", "option11", "option21"},
+      {"0", "1", "1", "option02", "option10", "option20"},
+      {"3", "yes", "no", "option02", "option11", "option21"},  // unexpected texts
+      {"", "", "", "option02", "option11", "option21"},
   };
   for (const auto& c : cases) {
     Json::Value stored;
     stored[SettingName(Setting::DefaultClarity)] = c.clarity;
     stored[SettingName(Setting::AutoPlay)] = c.autoPlay;
+    if (c.notice) stored[SettingName(Setting::DownloadNotice)] = c.notice;
     SetSettings(stored);
     const Json::Value before = Settings();
     RunSettings([&](HWND settings) {
-      for (const char* option : {"option00", "option01", "option02", "option10", "option11"}) {
-        const bool expected = std::string(option) == c.clarityOption || std::string(option) == c.autoPlayOption;
+      for (const char* option : {"option00", "option01", "option02", "option10", "option11", "option20", "option21"}) {
+        const bool expected = std::string(option) == c.clarityOption || std::string(option) == c.autoPlayOption ||
+                              std::string(option) == c.noticeOption;
         EXPECT_EQ(IsSelected(settings, option), expected) << option << " for " << c.clarity << "/" << c.autoPlay;
       }
       EXPECT_EQ(Control(settings, "mulu")->GetText(), DataRoot());
@@ -57,6 +63,8 @@ TEST_F(ConfigPanelTest, SelectionsChangeTheSettingsInMemoryAndGuanbiWritesThem) 
       {"option00", Setting::DefaultClarity, "2"}, {"option11", Setting::AutoPlay, "0"},
       {"option01", Setting::DefaultClarity, "1"}, {"option10", Setting::AutoPlay, "1"},
       {"option02", Setting::DefaultClarity, "0"}, {"option11", Setting::AutoPlay, "0"},
+      {"option21", Setting::DownloadNotice, "0"}, {"option20", Setting::DownloadNotice, "1"},
+      {"option21", Setting::DownloadNotice, "0"},
   };
   const UINT answer = RunSettings([&](HWND settings) {
     for (const auto& click : clicks) {
@@ -71,6 +79,7 @@ TEST_F(ConfigPanelTest, SelectionsChangeTheSettingsInMemoryAndGuanbiWritesThem) 
   ASSERT_EQ(ReadDocument(WorkFile("config.txt"), written), 0);
   EXPECT_EQ(SettingText(written, Setting::DefaultClarity), "0");
   EXPECT_EQ(SettingText(written, Setting::AutoPlay), "0");
+  EXPECT_EQ(SettingText(written, Setting::DownloadNotice), "0");
   EXPECT_EQ(written, Settings());
 }
 
