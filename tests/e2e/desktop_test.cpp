@@ -50,19 +50,23 @@ Holds HoldsOf(const DesktopBus& bus) {
   return {bus.ScreenSaverCalls("Inhibit").size(), bus.ScreenSaverCalls("UnInhibit").size()};
 }
 
-void OpenClass3011(Player& player) {
-  ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class0"); }));
-  player.Click("class0", "goBtn#0");
-  ASSERT_TRUE(WaitUntil([&] { return ClassPageShown(player); }));
-}
+// A student logged in on the private bus, with class 3011's page open.
+class DesktopEndToEnd : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    LogIn(player, "zhangsan", "qelo2024");
+    ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("class0"); }));
+    player.Click("class0", "goBtn#0");
+    ASSERT_TRUE(WaitUntil([&] { return ClassPageShown(player); }));
+  }
 
-TEST(DesktopEndToEnd, OneScreenSaverHoldWhileALessonPlaysAndTheDesktopsControlsDriveIt) {
   Sandbox sandbox;
-  School school(sandbox);
-  DesktopBus bus(sandbox);
-  Player player(sandbox, school.base(), bus.Environment());
-  LogIn(player, "zhangsan", "qelo2024");
-  OpenClass3011(player);
+  School school{sandbox};
+  DesktopBus bus{sandbox};
+  Player player{sandbox, school.base(), bus.Environment()};
+};
+
+TEST_F(DesktopEndToEnd, OneScreenSaverHoldWhileALessonPlaysAndTheDesktopsControlsDriveIt) {
   EXPECT_EQ(PlayerCtl(bus, "status"), "Stopped");
   EXPECT_EQ(HoldsOf(bus), (Holds{0, 0}));
 
@@ -114,13 +118,7 @@ TEST(DesktopEndToEnd, OneScreenSaverHoldWhileALessonPlaysAndTheDesktopsControlsD
   EXPECT_EQ(HoldsOf(bus), (Holds{2, 2}));
 }
 
-TEST(DesktopEndToEnd, SigtermWhileALessonPlaysGivesTheHoldBack) {
-  Sandbox sandbox;
-  School school(sandbox);
-  DesktopBus bus(sandbox);
-  Player player(sandbox, school.base(), bus.Environment());
-  LogIn(player, "zhangsan", "qelo2024");
-  OpenClass3011(player);
+TEST_F(DesktopEndToEnd, SigtermWhileALessonPlaysGivesTheHoldBack) {
   player.Click("class1", "goBtn");
   ASSERT_TRUE(WaitUntil([&] { return HoldsOf(bus) == Holds{1, 0}; }));
   player.process().Stop();
@@ -129,14 +127,7 @@ TEST(DesktopEndToEnd, SigtermWhileALessonPlaysGivesTheHoldBack) {
   EXPECT_EQ(HoldsOf(bus), (Holds{1, 1}));
 }
 
-TEST(DesktopEndToEnd, ADownloadFinishedOutOfViewIsAnnouncedAndItsPlayActionPlaysIt) {
-  Sandbox sandbox;
-  School school(sandbox);
-  DesktopBus bus(sandbox);
-  Player player(sandbox, school.base(), bus.Environment());
-  LogIn(player, "zhangsan", "qelo2024");
-  OpenClass3011(player);
-
+TEST_F(DesktopEndToEnd, ADownloadFinishedOutOfViewIsAnnouncedAndItsPlayActionPlaysIt) {
   // Downloaded from the class page: the downloads page is not in view.
   player.Click("class1", "downloadBtn");
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("querenxiazai"); }));
