@@ -25,6 +25,7 @@ constexpr char kObjectPath[] = "/org/mpris/MediaPlayer2";
 constexpr char kRoot[] = "org.mpris.MediaPlayer2";
 constexpr char kPlayer[] = "org.mpris.MediaPlayer2.Player";
 constexpr char kProperties[] = "org.freedesktop.DBus.Properties";
+constexpr char kIntrospectable[] = "org.freedesktop.DBus.Introspectable";
 // Errors the controls answer with: nothing to act on, and what the player never does.
 constexpr char kNothingPlaying[] = "org.mpris.MediaPlayer2.orvikplayer.Error.NothingPlaying";
 constexpr char kNotSupported[] = "org.freedesktop.DBus.Error.NotSupported";
@@ -57,9 +58,17 @@ QVariantMap MetadataOf(const NowPlaying& now) {
   return metadata;
 }
 
-// The interfaces as introspection shows them (the properties' own
-// interface, and introspection, are the bus library's to describe).
+// The interfaces as introspection shows them.
 constexpr char kIntrospection[] = R"(
+  <interface name="org.freedesktop.DBus.Introspectable">
+    <method name="Introspect"><arg direction="out" name="xml" type="s"/></method>
+  </interface>
+  <interface name="org.freedesktop.DBus.Properties">
+    <method name="Get"><arg direction="in" name="interface" type="s"/><arg direction="in" name="name" type="s"/><arg direction="out" name="value" type="v"/></method>
+    <method name="GetAll"><arg direction="in" name="interface" type="s"/><arg direction="out" name="properties" type="a{sv}"/></method>
+    <method name="Set"><arg direction="in" name="interface" type="s"/><arg direction="in" name="name" type="s"/><arg direction="in" name="value" type="v"/></method>
+    <signal name="PropertiesChanged"><arg name="interface" type="s"/><arg name="changed" type="a{sv}"/><arg name="invalidated" type="as"/></signal>
+  </interface>
   <interface name="org.mpris.MediaPlayer2">
     <method name="Raise"/>
     <method name="Quit"/>
@@ -154,6 +163,12 @@ class MediaPlayerBus::Object : public QDBusVirtualObject {
   QDBusMessage Answer(const QDBusMessage& message) {
     const QString interface = message.interface();
     if (interface == kProperties) return AnswerProperties(message);
+    if (interface == kIntrospectable && message.member() == "Introspect") {
+      return message.createReply(QString(
+                                     R"(<!DOCTYPE node PUBLIC "-//freedesktop//DTD D-BUS Object Introspection 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd">
+<node>)") + kIntrospection + "</node>\n");
+    }
     if (interface == kRoot) return AnswerRoot(message);
     if (interface == kPlayer) return AnswerPlayer(message);
     return message.createErrorReply(kUnknownMember, "no such method: " + message.member());
@@ -175,39 +190,41 @@ class MediaPlayerBus::Object : public QDBusVirtualObject {
     const QString member = message.member();
     const QVariantList arguments = message.arguments();
     if (member == "OpenUri") return message.createErrorReply(kNotSupported, "只能播放网校课程");
-    const std::map<QString, std::function<bool()>> actions = {
-        {"Play", [&] { return controls_.Play(); }},
-        {"Pause", [&] { return controls_.Pause(); }},
-        {"PlayPause", [&] { return controls_.PlayPause(); }},
-        {"Stop", [&] { return controls_.Stop(); }},
-        {"Next", [&] { return controls_.ChangeLesson(+1); }},
-        {"Previous", [&] { return controls_.ChangeLesson(-1); }},
-        {"Seek", [&] { return Seek(arguments.value(0).toLongLong()); }},
+    const std::map<QString, std::function<void()>> actions = {
+        {"Play", [&] { controls_.Play(); }},
+        {"Pause", [&] { controls_.Pause(); }},
+        {"PlayPause", [&] { controls_.PlayPause(); }},
+        {"Stop", [&] { controls_.Stop(); }},
+        {"Next", [&] { controls_.ChangeLesson(+1); }},
+        {"Previous", [&] { controls_.ChangeLesson(-1); }},
+        {"Seek", [&] { Seek(arguments.value(0).toLongLong()); }},
         {"SetPosition",
-         [&] {
-           return SetPosition(arguments.value(0).value<QDBusObjectPath>().path(), arguments.value(1).toLongLong());
-         }},
+         [&] { SetPosition(arguments.value(0).value<QDBusObjectPath>().path(), arguments.value(1).toLongLong()); }},
     };
     const auto action = actions.find(member);
     if (action == actions.end()) return message.createErrorReply(kUnknownMember, "no such method: " + member);
-    if (now_.status == PlaybackStatus::kStopped || !action->second()) {
-      return message.createErrorReply(kNothingPlaying, "没有可以这样操作的课程");
-    }
+    if (now_.status == PlaybackStatus::kStopped) return message.createErrorReply(kNothingPlaying, "没有正在播放的课程");
+    // Otherwise MPRIS wants no error: no lesson that way, or a position
+    // outside the lesson, simply changes nothing.
+    action->second();
     return message.createReply();
   }
 
   // MPRIS: a seek past the end is the next lesson; before the start, the start.
-  bool Seek(long long offsetUs) {
+  void Seek(long long offsetUs) {
     const long long target = std::max(0LL, controls_.PositionUs() + offsetUs);
-    if (now_.lengthUs > 0 && target >= now_.lengthUs) return controls_.ChangeLesson(+1);
-    return controls_.SeekTo(target);
+    if (now_.lengthUs > 0 && target >= now_.lengthUs) {
+      controls_.ChangeLesson(+1);
+    } else {
+      controls_.SeekTo(target);
+    }
   }
 
   // MPRIS: only for the lesson playing and a time within it.
-  bool SetPosition(const QString& trackId, long long positionUs) {
-    if (trackId.toStdString() != now_.trackId || positionUs < 0) return false;
-    if (now_.lengthUs > 0 && positionUs > now_.lengthUs) return false;
-    return controls_.SeekTo(positionUs);
+  void SetPosition(const QString& trackId, long long positionUs) {
+    if (trackId.toStdString() != now_.trackId || positionUs < 0) return;
+    if (now_.lengthUs > 0 && positionUs > now_.lengthUs) return;
+    controls_.SeekTo(positionUs);
   }
 
   QDBusMessage AnswerProperties(const QDBusMessage& message) {

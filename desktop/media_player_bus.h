@@ -20,16 +20,17 @@ class MediaControls {
   virtual void Raise() = 0;
   // Ends the program as closing the main window does.
   virtual void Quit() = 0;
-  // Each of these is false, having done nothing, when no lesson is open.
-  virtual bool Play() = 0;
-  virtual bool Pause() = 0;
-  virtual bool PlayPause() = 0;
+  // Asked only while a lesson is open; each does nothing where the control
+  // bar would not act (no lesson that way, a position outside the lesson).
+  virtual void Play() = 0;
+  virtual void Pause() = 0;
+  virtual void PlayPause() = 0;
   // Leaves the video page as "目录" does.
-  virtual bool Stop() = 0;
-  // Previous (-1) or next (+1) lesson; false without one.
-  virtual bool ChangeLesson(int step) = 0;
+  virtual void Stop() = 0;
+  // Previous (-1) or next (+1) lesson.
+  virtual void ChangeLesson(int step) = 0;
   // Moves the lesson to `positionUs` from its start.
-  virtual bool SeekTo(long long positionUs) = 0;
+  virtual void SeekTo(long long positionUs) = 0;
   // Where the lesson stands; 0 without one.
   virtual long long PositionUs() = 0;
   virtual void SetRate(double rate) = 0;

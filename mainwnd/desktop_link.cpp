@@ -49,16 +49,22 @@ class DesktopLink::BarControls : public MediaControls {
   void Quit() override {
     PostToUi(UiGuard::Always(), [] { EndProgramOnRequest(); });
   }
-  bool Play() override { return Bar() && Bar()->Play(); }
-  bool Pause() override { return Bar() && Bar()->Pause(); }
-  bool PlayPause() override { return Bar() && Bar()->TogglePause(); }
-  bool Stop() override {
-    if (Bar() == nullptr || Bar()->ShownState() == CPlayerBar::State::kStopped) return false;
-    ::SendMessage(host_.mainWnd, WM_STOP_PLAYBACK);  // as "目录" does
-    return true;
+  void Play() override {
+    if (Bar()) Bar()->Play();
   }
-  bool ChangeLesson(int step) override { return Bar() && Bar()->ChangeLesson(step); }
-  bool SeekTo(long long positionUs) override { return Bar() && Bar()->SeekTo(positionUs / kUsPerMs); }
+  void Pause() override {
+    if (Bar()) Bar()->Pause();
+  }
+  void PlayPause() override {
+    if (Bar()) Bar()->TogglePause();
+  }
+  void Stop() override { ::SendMessage(host_.mainWnd, WM_STOP_PLAYBACK); }  // as "目录" does
+  void ChangeLesson(int step) override {
+    if (Bar()) Bar()->ChangeLesson(step);
+  }
+  void SeekTo(long long positionUs) override {
+    if (Bar()) Bar()->SeekTo(positionUs / kUsPerMs);
+  }
   long long PositionUs() override {
     CMediaDlg* video = host_.playback ? host_.playback->Video() : nullptr;
     return video != nullptr && video->HasPlayer() ? video->Engine().Time() * kUsPerMs : 0;

@@ -208,17 +208,16 @@ void CPlayerBar::HideResumeNote() {
 
 bool CPlayerBar::HasLesson(int step) const { return m_video != nullptr && m_video->HasNeighbour(step); }
 
-bool CPlayerBar::ChangeLesson(int step) {
-  if (!HasLesson(step)) return false;  // the lesson playing goes on
+void CPlayerBar::ChangeLesson(int step) {
+  if (!HasLesson(step)) return;  // the lesson playing goes on
   ResetBar(true);
   m_video->PlayNeighbour(step);
   AfterPlayRequest();
   TellStateShown();
-  return true;
 }
 
-bool CPlayerBar::TogglePause() {
-  if (m_video == nullptr || !m_video->HasPlayer()) return false;
+void CPlayerBar::TogglePause() {
+  if (m_video == nullptr || !m_video->HasPlayer()) return;
   if (m_ended) {
     m_video->Engine().PlayFromStart();
     m_ended = false;
@@ -237,30 +236,24 @@ bool CPlayerBar::TogglePause() {
     ShowPlaying(resume);
   }
   TellStateShown();
-  return true;
 }
 
-bool CPlayerBar::Play() {
-  const State state = ShownState();
-  if (state == State::kStopped) return false;
-  return state == State::kPlaying || TogglePause();
+void CPlayerBar::Play() {
+  if (ShownState() == State::kPaused) TogglePause();
 }
 
-bool CPlayerBar::Pause() {
-  const State state = ShownState();
-  if (state == State::kStopped) return false;
-  return state == State::kPaused || TogglePause();
+void CPlayerBar::Pause() {
+  if (ShownState() == State::kPlaying) TogglePause();
 }
 
-bool CPlayerBar::SeekTo(long long ms) {
-  if (m_video == nullptr || !m_video->HasPlayer()) return false;
+void CPlayerBar::SeekTo(long long ms) {
+  if (m_video == nullptr || !m_video->HasPlayer()) return;
   m_video->Engine().SetTime(ms);
   // A lesson left at its end stays paused where it now stands.
   if (m_ended) {
     m_ended = false;
     m_paused = true;
   }
-  return true;
 }
 
 void CPlayerBar::PlayInClarity(const std::string& clarity) {

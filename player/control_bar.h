@@ -51,16 +51,16 @@ class CPlayerBar : public ChildPanel {
   // by the student or left at its end (paused), or one playing or starting.
   enum class State { kStopped, kPaused, kPlaying };
   State ShownState() const;
-  // Play and pause as the buttons do; false, doing nothing, without a lesson.
-  bool Play();
-  bool Pause();
-  bool TogglePause();
-  // Previous (-1) or next (+1) lesson; false, the lesson playing going on,
+  // Play and pause as the buttons do; nothing without a lesson.
+  void Play();
+  void Pause();
+  void TogglePause();
+  // Previous (-1) or next (+1) lesson; nothing, the lesson playing going on,
   // when the playlist has none.
-  bool ChangeLesson(int step);
+  void ChangeLesson(int step);
   bool HasLesson(int step) const;
-  // Moves the lesson to `ms` from its start; false without a lesson.
-  bool SeekTo(long long ms);
+  // Moves the lesson to `ms` from its start; nothing without a lesson.
+  void SeekTo(long long ms);
   void ApplyRate(float rate);
   float Rate() const { return m_rateValue; }
   // The volume slider's value, 0 to 100, and setting it as the slider does.
