@@ -1,6 +1,9 @@
 // Download trials: the client, on the demo school with its media slowed down,
 // downloads the four lessons of a class (class 3011, first teacher) and is
-// killed with SIGKILL at a random moment. The same folders are checked before
+// killed with SIGKILL at a random moment. The trials take turns with answers
+// that are no lesson or cannot prove themselves (a 206 without a validator,
+// half the video without a length, the school's JSON error as the video):
+// none of those may ever be a finished lesson. The same folders are checked before
 // the next start: every lesson the finished documents hold must be the
 // school's bytes, and the unfinished pair must read. The next start logs in,
 // after which no finished lesson may be left in the unfinished pair, and
@@ -10,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,8 +25,14 @@ namespace kill_trials {
 namespace {
 
 constexpr size_t kLessons = 4;  // class 3011's first teacher
-// Slow enough that a kill lands in the middle of transfers and document writes.
-constexpr const char* kSlowMedia = R"({"path": "/media/", "bandwidth": 250000})";
+// Slow enough that a kill lands in the middle of transfers and document
+// writes; the first plan is the school's own answers, the others its wrong ones.
+constexpr const char* kTrialFaults[] = {
+    R"({"path": "/media/", "bandwidth": 250000})",
+    R"({"path": "/media/", "bandwidth": 250000, "noValidators": true})",
+    R"({"path": "/media/", "bandwidth": 250000, "noLength": true, "dropHalf": true})",
+    R"({"path": "/media/", "bandwidth": 250000, "body": "{\"s\": 10002, \"msg\": \"未登录\"}"})",
+};
 
 // The lesson records (objects with "saveas") anywhere in a document.
 void CollectRecords(const Json::Value& value, std::vector<Json::Value>& records) {
@@ -139,7 +149,7 @@ void RunDownloadTrials(int trials, std::mt19937& random, const Programs& program
   const auto start = Clock::now();
   e2e::Sandbox sandbox;
   e2e::School school(sandbox, programs.school);
-  school.SetFaults(kSlowMedia);
+  school.SetFaults(kTrialFaults[0]);
   Figures figures;
 
   // One whole download of the class, timed: the kills fall within it.
@@ -164,6 +174,7 @@ void RunDownloadTrials(int trials, std::mt19937& random, const Programs& program
   RemoveDownloads(folder);
 
   for (int trial = 0; trial < trials; ++trial) {
+    school.SetFaults(kTrialFaults[trial % std::size(kTrialFaults)]);
     {
       e2e::Player player(sandbox, school.base(), {}, programs.player);
       e2e::LogIn(player, "zhangsan", "qelo2024");
@@ -186,15 +197,16 @@ void RunDownloadTrials(int trials, std::mt19937& random, const Programs& program
   CheckFolder(folder, last);
   std::printf(
       "downloads: %d kills of the client downloading %zu lessons (a whole download %.1f s; %d kills found a transfer "
-      "under way, %.1f lessons finished on average, %d starts did not reach the class page):\n"
+      "under way, %.1f lessons finished on average, %d starts did not reach the class page; every %zuth trial on "
+      "the school's own answers, the others on answers that are no lesson or cannot prove themselves):\n"
       "  %d finished lessons that differ from the school's bytes (goal 0), %d unfinished pairs that do not read "
       "(goal 0), %d finished pairs that do not read (goal 0), %d finished lessons still unfinished after the next "
       "login (goal 0);\n"
       "  after a last start: %s, %d finished lessons that differ; %.0f s\n",
       trials, kLessons, typical, figures.transferOpen, double(figures.finishedAtKills) / std::max(1, figures.checks),
-      figures.failedStarts, figures.finishedDiffer, figures.unfinishedUnreadable, figures.finishedUnreadable,
-      figures.leftInBoth, completed ? "every lesson finished" : "NOT every lesson finished", last.finishedDiffer,
-      SecondsSince(start));
+      figures.failedStarts, std::size(kTrialFaults), figures.finishedDiffer, figures.unfinishedUnreadable,
+      figures.finishedUnreadable, figures.leftInBoth, completed ? "every lesson finished" : "NOT every lesson finished",
+      last.finishedDiffer, SecondsSince(start));
   std::fflush(stdout);
 }
 

@@ -30,6 +30,8 @@ DownloadNote NoteOfFailure(TransferFailure failure) {
     case TransferFailure::kDiskFull: return DownloadNote::kDiskFull;
     case TransferFailure::kUnwritable: return DownloadNote::kUnwritable;
     case TransferFailure::kNoVideo: return DownloadNote::kNoVideo;
+    case TransferFailure::kNotVideo: return DownloadNote::kNotVideo;
+    case TransferFailure::kUnconfirmedLength: return DownloadNote::kUnconfirmedLength;
     case TransferFailure::kNetwork:
     case TransferFailure::kNone: break;
   }
@@ -168,6 +170,8 @@ const char* DownloadNoteText(DownloadNote note) {
     case DownloadNote::kDiskFull: return "磁盘空间不足";
     case DownloadNote::kUnwritable: return "无法写入下载目录";
     case DownloadNote::kNoVideo: return "没有可下载的视频";
+    case DownloadNote::kNotVideo: return "服务器返回的不是视频，请稍后重试";
+    case DownloadNote::kUnconfirmedLength: return "服务器未给出视频大小，下载未完成，请重试";
     case DownloadNote::kFailed: return "下载失败，请重试";
     case DownloadNote::kStartingOver: return "服务器文件已改变，将重新下载";
     case DownloadNote::kNone: break;

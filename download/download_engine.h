@@ -45,12 +45,14 @@ class DownloadStore;
 // stopped, or that it starts again from the beginning.
 enum class DownloadNote {
   kNone,
-  kNetworkLost,   // the server could not be reached or kept breaking off
-  kDiskFull,      // no space left for the file
-  kUnwritable,    // the file could not be made or written for another reason
-  kNoVideo,       // the lesson has no video to download, or the server has none
-  kFailed,        // the transfer could not be made
-  kStartingOver,  // the server's file changed: the bytes on disk were dropped
+  kNetworkLost,        // the server could not be reached or kept breaking off
+  kDiskFull,           // no space left for the file
+  kUnwritable,         // the file could not be made or written for another reason
+  kNoVideo,            // the lesson has no video to download, or the server has none
+  kNotVideo,           // the server answered with something else than a video
+  kUnconfirmedLength,  // the server never said the video's size: its end cannot be told from a cut
+  kFailed,             // the transfer could not be made
+  kStartingOver,       // the server's file changed: the bytes on disk were dropped
 };
 
 // What the row says for `note` ("" for kNone).

@@ -30,9 +30,10 @@ bool ReadBool(const Json::Value& value, const char* name, bool& out, std::string
 }  // namespace
 
 std::optional<FaultPlan> FaultPlan::FromJson(const Json::Value& value, std::string& error) {
-  static const char* const kMembers[] = {
-      "path",      "delayMs",   "hang",     "reset",    "status",    "malformed",  "wrongTypes",   "garbage",
-      "emptyBody", "bodyBytes", "redirect", "dropHalf", "bandwidth", "stallAfter", "ignoreRanges", "times"};
+  static const char* const kMembers[] = {"path",      "delayMs",      "hang",      "reset",      "status",
+                                         "malformed", "wrongTypes",   "garbage",   "emptyBody",  "bodyBytes",
+                                         "redirect",  "dropHalf",     "bandwidth", "stallAfter", "ignoreRanges",
+                                         "times",     "noValidators", "noLength",  "body",       "contentType"};
   if (!value.isObject()) {
     error = "the faults are a JSON object";
     return std::nullopt;
@@ -50,12 +51,16 @@ std::optional<FaultPlan> FaultPlan::FromJson(const Json::Value& value, std::stri
     error = "\"path\" must be a text";
     return std::nullopt;
   }
-  if (!value["redirect"].isNull() && !value["redirect"].isString()) {
-    error = "\"redirect\" must be a text";
-    return std::nullopt;
+  for (const char* text : {"redirect", "body", "contentType"}) {
+    if (!value[text].isNull() && !value[text].isString()) {
+      error = std::string("\"") + text + "\" must be a text";
+      return std::nullopt;
+    }
   }
   plan.path = value["path"].asString();
   plan.redirect = value["redirect"].asString();
+  plan.body = value["body"].asString();
+  plan.contentType = value["contentType"].asString();
   long delay = 0, status = 0, times = -1, wrongTypes = 0;
   const bool ok =
       ReadInt(value, "delayMs", 0, 600000, delay, error) && ReadInt(value, "status", 0, 599, status, error) &&
@@ -66,6 +71,7 @@ std::optional<FaultPlan> FaultPlan::FromJson(const Json::Value& value, std::stri
       ReadBool(value, "dropHalf", plan.dropHalf, error) && ReadBool(value, "reset", plan.reset, error) &&
       ReadInt(value, "wrongTypes", 0, 64, wrongTypes, error) && ReadBool(value, "garbage", plan.garbage, error) &&
       ReadBool(value, "emptyBody", plan.emptyBody, error) &&
+      ReadBool(value, "noValidators", plan.noValidators, error) && ReadBool(value, "noLength", plan.noLength, error) &&
       ReadInt(value, "bodyBytes", 0, 1L << 30, plan.bodyBytes, error);
   if (!ok) return std::nullopt;
   if ((status != 0 && status < 100) || times == 0) {
@@ -96,6 +102,10 @@ Json::Value FaultPlan::ToJson() const {
   value["bandwidth"] = static_cast<Json::Int64>(bandwidth);
   value["stallAfter"] = static_cast<Json::Int64>(stallAfter);
   value["ignoreRanges"] = ignoreRanges;
+  value["noValidators"] = noValidators;
+  value["noLength"] = noLength;
+  value["body"] = body;
+  value["contentType"] = contentType;
   value["times"] = times;
   return value;
 }

@@ -31,6 +31,10 @@ struct FaultPlan {
   long bandwidth = 0;         // bytes per second; 0: no limit
   long stallAfter = 0;        // a body stops after this many bytes until the faults change; 0: never
   bool ignoreRanges = false;  // media answers ignore Range and announce no Accept-Ranges
+  bool noValidators = false;  // answers go without ETag and Last-Modified, and If-Range is not checked
+  bool noLength = false;      // the body goes without Content-Length, ended by closing the connection
+  std::string body{};         // the body is this text instead (its Content-Type kept); empty: as it is
+  std::string contentType{};  // the answer says this Content-Type; empty: its own
   int times = -1;             // requests it applies to before it is cleared; -1: until cleared
 
   // From a control request's JSON object; unknown members are refused.

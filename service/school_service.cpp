@@ -209,7 +209,13 @@ void SchoolService::Spoil(Reply& reply, const FaultPlan& plan) const {
     }
   }
   if (plan.garbage) replace(GarbageBytes(std::max<size_t>(reply.body->size(), 64)));
+  if (!plan.body.empty()) replace(plan.body);
   if (plan.emptyBody) replace({});
+  if (!plan.contentType.empty()) reply.contentType = plan.contentType;
+  if (plan.noValidators) {
+    reply.headers.erase("ETag");
+    reply.headers.erase("Last-Modified");
+  }
   reply.size = static_cast<size_t>(plan.bodyBytes);  // the spaces are written as the body goes out
   if (!plan.redirect.empty()) {
     reply = TextReply(302, "");
@@ -227,7 +233,9 @@ void SchoolService::Send(const httplib::Request& request, httplib::Response& res
     ranges.clear();
     reply.headers.erase("Accept-Ranges");
   } else if (reply.ranged) {
-    range = SettleRanges(ranges, reply.Size(), request.get_header_value("If-Range"), reply.etag);
+    // A server without validators cannot tell one version of a file from another.
+    const std::string ifRange = plan.noValidators ? std::string() : request.get_header_value("If-Range");
+    range = SettleRanges(ranges, reply.Size(), ifRange, reply.etag);
   } else {
     ranges.clear();
   }
@@ -238,7 +246,18 @@ void SchoolService::Send(const httplib::Request& request, httplib::Response& res
     return;
   }
   response.status = range == RangeAnswer::Part ? 206 : reply.status;
-  if (reply.ranged || plan.dropHalf || plan.bandwidth > 0 || plan.stallAfter > 0 || reply.Size() > reply.body->size()) {
+  if (plan.noLength) {
+    // Without a length the body ends where the connection closes.
+    response.set_content_provider(reply.contentType, [provider = Provider(reply.body, plan, faults_),
+                                                      size = reply.Size()](size_t offset, httplib::DataSink& sink) {
+      if (offset >= size) {
+        sink.done();
+        return true;
+      }
+      return provider(offset, size - offset, sink);
+    });
+  } else if (reply.ranged || plan.dropHalf || plan.bandwidth > 0 || plan.stallAfter > 0 ||
+             reply.Size() > reply.body->size()) {
     response.set_content_provider(reply.Size(), reply.contentType, Provider(reply.body, plan, faults_));
   } else {
     response.set_content(*reply.body, reply.contentType);

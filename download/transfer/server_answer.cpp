@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "download/transfer/video_head.h"
+
 namespace {
 
 std::string_view Trim(std::string_view text) {
@@ -21,6 +23,18 @@ bool SameName(std::string_view a, std::string_view b) {
 // A validator the resume record could not keep counts as not sent: a resume
 // could never prove the bytes on disk with it.
 std::string_view Validator(std::string_view value) { return IsResumeRecordValue(value) ? value : std::string_view(); }
+
+// Whether a 206 is of the same file as the bytes on disk: every validator it
+// sends is the stored one, and it sends at least one the stored origin has.
+// A 206 without one proves nothing: the file may have changed since.
+bool ProvesSameFile(const AnswerHead& head, const TransferOrigin& origin) {
+  if (!head.etag.empty() && head.etag != origin.etag) return false;
+  if (!head.lastModified.empty() && !origin.lastModified.empty() && head.lastModified != origin.lastModified) {
+    return false;
+  }
+  return (!head.etag.empty() && !origin.etag.empty()) ||
+         (!head.lastModified.empty() && head.lastModified == origin.lastModified);
+}
 
 }  // namespace
 
@@ -46,6 +60,8 @@ void ReadHeaderLine(AnswerHead& head, std::string_view line) {
     head.etag = Validator(value);
   } else if (SameName(name, "Last-Modified")) {
     head.lastModified = Validator(value);
+  } else if (SameName(name, "Content-Type")) {
+    head.contentType = value;
   }
 }
 
@@ -56,13 +72,12 @@ std::string ResumeValidator(const TransferOrigin& origin) {
 }
 
 AnswerKind JudgeAnswer(const AnswerHead& head, std::int64_t offset, const TransferOrigin& origin) {
+  if ((head.status == 200 || head.status == 206) && IsTextContentType(head.contentType)) return AnswerKind::NotVideo;
   if (head.status == 200) return AnswerKind::WholeFile;
   if (head.status == 206) {
     const auto range = ParseContentRange(head.contentRange);
-    const bool fits =
-        offset > 0 && range && range->first == offset && range->last + 1 == origin.total &&
-        range->total == origin.total && (head.etag.empty() || head.etag == origin.etag) &&
-        (head.lastModified.empty() || origin.lastModified.empty() || head.lastModified == origin.lastModified);
+    const bool fits = offset > 0 && range && range->first == offset && range->last + 1 == origin.total &&
+                      range->total == origin.total && ProvesSameFile(head, origin);
     return fits ? AnswerKind::Continues : AnswerKind::Mismatch;
   }
   if (head.status == 416) return AnswerKind::Mismatch;  // the bytes asked for are not there any more
@@ -72,4 +87,8 @@ AnswerKind JudgeAnswer(const AnswerHead& head, std::int64_t offset, const Transf
 
 TransferOrigin OriginOf(const AnswerHead& head, const std::string& url) {
   return {url, head.etag, head.lastModified, head.contentLength};
+}
+
+bool ConfirmsLength(const AnswerHead& head, std::int64_t length) {
+  return head.status == 416 && head.contentRange == "bytes */" + std::to_string(length);
 }

@@ -18,6 +18,7 @@ struct AnswerHead {
   std::string contentRange;         // empty when absent
   std::string etag;
   std::string lastModified;
+  std::string contentType{};  // empty when absent
 };
 
 // Takes one header line as libcurl hands it over (with its line end). A
@@ -31,9 +32,10 @@ void ReadHeaderLine(AnswerHead& head, std::string_view line);
 std::string ResumeValidator(const TransferOrigin& origin);
 
 enum class AnswerKind {
-  Continues,  // 206 with the bytes from the offset asked, of the same file
+  Continues,  // 206 with the bytes from the offset asked, of the same file (its validator the stored one)
   WholeFile,  // 200: the body is the whole file, from its first byte
   Refused,    // a client error: asking again would not help
+  NotVideo,   // 200 or 206 with a Content-Type of text, JSON, HTML or XML: no lesson video
   Mismatch,   // an answer that does not fit the bytes on disk: start them over
   TryLater,   // a server error or an answer without a body to keep
 };
@@ -45,3 +47,8 @@ AnswerKind JudgeAnswer(const AnswerHead& head, std::int64_t offset, const Transf
 // The origin a whole-file answer gives the bytes of `url`; total -1 when the
 // size was not announced.
 TransferOrigin OriginOf(const AnswerHead& head, const std::string& url);
+
+// Whether `head`, the answer to a request for the bytes from `length` on,
+// says the file ends there: 416 with "bytes */LENGTH". The one proof that a
+// whole answer whose length was never announced was not cut short.
+bool ConfirmsLength(const AnswerHead& head, std::int64_t length);

@@ -89,6 +89,13 @@ bool TargetFile::Complete(std::int64_t total) {
   return RemoveRanges() && RemoveFile(OriginPath());
 }
 
+std::string TargetFile::ReadHead(std::size_t count) const {
+  std::string head(count, '\0');
+  const ssize_t read = ::pread(fd_.get(), head.data(), count, 0);
+  head.resize(read > 0 ? static_cast<std::size_t>(read) : 0);
+  return head;
+}
+
 void TargetFile::Close() {
   fd_.reset();
   rangesFd_.reset();

@@ -50,6 +50,9 @@ class TargetFile {
   // Flushes the file, checks that it holds exactly `total` bytes and removes
   // the resume records. False, with the resume records kept, when it does not.
   bool Complete(std::int64_t total);
+  // The file's first `count` bytes (fewer when it is shorter); empty when
+  // they cannot be read.
+  std::string ReadHead(std::size_t count) const;
   // Closes the file.
   void Close();
 

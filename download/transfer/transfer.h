@@ -24,11 +24,13 @@ using TransferHandle = std::uint32_t;  // 0: no transfer
 
 // Why a transfer gave up.
 enum class TransferFailure : std::uint8_t {
-  kNone,        // it did not
-  kNetwork,     // the server could not be reached or kept breaking off, after the retries
-  kDiskFull,    // no space left on the disk, or in the user's quota
-  kUnwritable,  // the file could not be made or written for another reason
-  kNoVideo,     // the server has no such file: it refused the request
+  kNone,               // it did not
+  kNetwork,            // the server could not be reached or kept breaking off, after the retries
+  kDiskFull,           // no space left on the disk, or in the user's quota
+  kUnwritable,         // the file could not be made or written for another reason
+  kNoVideo,            // the server has no such file: it refused the request
+  kNotVideo,           // the server answered with something else than a video (its JSON error, a page, text)
+  kUnconfirmedLength,  // the server never said the file's size, and would not confirm where it ends
 };
 
 // One report of a transfer. `total` is 0 until the server announced the

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/log.h"
 #include "download/transfer/retry_pauses.h"
+#include "download/transfer/video_head.h"
 
 namespace {
 
@@ -24,6 +26,21 @@ TransferFailure FileFailure(int error) {
 }
 
 }  // namespace
+
+// Why an attempt that ended so stops the transfer; a broken fetch that ran
+// out of retries is the network's fault.
+TransferFailure TransferJob::FailureOf(Outcome outcome) const {
+  switch (outcome) {
+    case Outcome::FileFailed: return fileFailure_;
+    case Outcome::Refused: return TransferFailure::kNoVideo;
+    case Outcome::NotVideo: return TransferFailure::kNotVideo;
+    case Outcome::UnconfirmedLength: return TransferFailure::kUnconfirmedLength;
+    case Outcome::Complete:
+    case Outcome::Stopped:
+    case Outcome::Broken: break;
+  }
+  return TransferFailure::kNetwork;
+}
 
 TransferJob::TransferJob(TransferHandle handle, std::string url, std::string path, TransferReporter report)
     : url_(std::move(url)), file_(std::move(path)), reporter_(handle, std::move(report)) {}
@@ -56,11 +73,8 @@ void TransferJob::Run() {
       reporter_.End(kTransferFinished, total_ < 0 ? written_ : total_, written_);
       break;
     }
-    if (outcome == Outcome::FileFailed || outcome == Outcome::Refused || retry == kTransferRetries) {
-      const TransferFailure failure = outcome == Outcome::FileFailed ? fileFailure_
-                                      : outcome == Outcome::Refused  ? TransferFailure::kNoVideo
-                                                                     : TransferFailure::kNetwork;
-      reporter_.End(kTransferFailed, KnownTotal(), written_, failure);
+    if (outcome != Outcome::Broken || retry == kTransferRetries) {
+      reporter_.End(kTransferFailed, KnownTotal(), written_, FailureOf(outcome));
       break;
     }
     if (!fetcher_.Pause(pause)) break;
@@ -78,7 +92,7 @@ TransferJob::Outcome TransferJob::Attempt() {
     // A file held whole is asked for its last byte, so the server still confirms it is the same.
     if (!request.validator.empty()) request.offset = std::min(written_, std::max<std::int64_t>(origin_->total - 1, 0));
   }
-  refused_ = false;
+  refused_ = notVideo_ = false;
   lastSave_ = std::chrono::steady_clock::now();
   FetchSink sink{[&](const AnswerHead& head) { return TakeHead(head, request.offset); },
                  [this](std::string_view bytes) { return TakeBody(bytes); }};
@@ -89,12 +103,51 @@ TransferJob::Outcome TransferJob::Attempt() {
   }
   if (fileFailure_ != TransferFailure::kNone) return Outcome::FileFailed;
   if (refused_) return Outcome::Refused;
+  if (notVideo_) return Outcome::NotVideo;
   flush_->AwaitFlushes();
-  if (end == FetchEnd::Whole && (total_ < 0 || written_ == total_) && file_.Complete(written_)) {
-    return Outcome::Complete;
+  if (end == FetchEnd::Whole && (total_ < 0 || written_ == total_)) {
+    const Outcome finished = Finish();
+    if (finished != Outcome::Broken) return finished;
   }
   SaveProgress();
   return Outcome::Broken;
+}
+
+TransferJob::Outcome TransferJob::Finish() {
+  const HeadKind kind = HeadKindOf(file_.ReadHead(kVideoHeadBytes));
+  if (kind != HeadKind::kVideo) {
+    Log(LogLevel::kWarning, "transfer",
+        std::string("the answer is no video but ") + HeadKindName(kind) + " (" + std::to_string(written_) +
+            " bytes): the lesson stays unfinished");
+    // Nothing of it is the lesson: the next start asks for the whole file.
+    if (!file_.StartOver(TransferOrigin{url_, {}, {}, -1})) fileFailure_ = FileFailure(errno);
+    origin_.reset();
+    written_ = saveAsked_ = 0;
+    return Outcome::NotVideo;
+  }
+  if (total_ < 0) {
+    const Outcome confirmed = ConfirmLength();
+    if (confirmed != Outcome::Complete) return confirmed;
+  }
+  return file_.Complete(written_) ? Outcome::Complete : Outcome::Broken;
+}
+
+TransferJob::Outcome TransferJob::ConfirmLength() {
+  FetchRequest request;
+  request.url = url_;
+  request.offset = written_;
+  bool confirmed = false;
+  FetchSink sink{[&](const AnswerHead& head) {
+                   confirmed = ConfirmsLength(head, written_);
+                   return false;  // only the head is wanted
+                 },
+                 [](std::string_view) { return false; }};
+  if (fetcher_.Fetch(request, sink) == FetchEnd::Stopped) return Outcome::Stopped;
+  if (confirmed) return Outcome::Complete;
+  Log(LogLevel::kWarning, "transfer",
+      "the server never said the file's size and does not confirm that it ends after " + std::to_string(written_) +
+          " bytes: the lesson stays unfinished");
+  return Outcome::UnconfirmedLength;
 }
 
 bool TransferJob::TakeHead(const AnswerHead& head, std::int64_t offset) {
@@ -117,6 +170,10 @@ bool TransferJob::TakeHead(const AnswerHead& head, std::int64_t offset) {
       return true;
     }
     case AnswerKind::Refused: refused_ = true; return false;
+    case AnswerKind::NotVideo:
+      Log(LogLevel::kWarning, "transfer", "the answer is no video but Content-Type " + head.contentType);
+      notVideo_ = true;
+      return false;
     case AnswerKind::Mismatch:
       // The next attempt asks for the whole file, which starts the bytes on disk over.
       if (written_ > 0) reporter_.StartedOver();

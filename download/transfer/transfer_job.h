@@ -31,18 +31,25 @@ class TransferJob {
   void Start();
 
  private:
-  enum class Outcome { Complete, Broken, Refused, FileFailed, Stopped };
+  enum class Outcome { Complete, Broken, Refused, NotVideo, UnconfirmedLength, FileFailed, Stopped };
 
   // The job's thread, from here on.
   void Run();
   Outcome Attempt();
   bool TakeHead(const AnswerHead& head, std::int64_t offset);
   bool TakeBody(std::string_view bytes);
+  // The whole answer is on disk: it is the lesson when it looks like a video
+  // and, if its length was never announced, the server confirms where it ends.
+  Outcome Finish();
+  // Asks for the byte after the `written_` bytes received: the file ends
+  // there only when the server says nothing is there (ConfirmsLength).
+  Outcome ConfirmLength();
   // Hands what was written to the flush thread, every so many bytes or so often.
   void SaveProgressSoon();
   // Flushes what was written and records it in the ranges file, and waits for it.
   void SaveProgress();
   std::int64_t KnownTotal() const { return total_ < 0 ? 0 : total_; }
+  TransferFailure FailureOf(Outcome outcome) const;
 
   std::string url_;
   TargetFile file_;
@@ -57,5 +64,6 @@ class TransferJob {
   std::chrono::steady_clock::time_point lastSave_;
   std::optional<BackgroundFlush> flush_;  // while the thread runs
   bool refused_ = false;
+  bool notVideo_ = false;                                 // the answer's Content-Type said so
   TransferFailure fileFailure_ = TransferFailure::kNone;  // of the file's last failed write
 };

@@ -319,7 +319,9 @@ TEST_F(DownloadEngineTest, AStoppedDownloadSaysWhyUntilItIsStartedAgain) {
   for (const Case& c : {Case{TransferFailure::kNetwork, DownloadNote::kNetworkLost},
                         Case{TransferFailure::kDiskFull, DownloadNote::kDiskFull},
                         Case{TransferFailure::kUnwritable, DownloadNote::kUnwritable},
-                        Case{TransferFailure::kNoVideo, DownloadNote::kNoVideo}}) {
+                        Case{TransferFailure::kNoVideo, DownloadNote::kNoVideo},
+                        Case{TransferFailure::kNotVideo, DownloadNote::kNotVideo},
+                        Case{TransferFailure::kUnconfirmedLength, DownloadNote::kUnconfirmedLength}}) {
     Queue("1", false);
     Queue("2", true);
     Settle();

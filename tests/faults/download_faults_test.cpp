@@ -108,10 +108,10 @@ TEST(TransferFaults, EachFaultEndsTheTransferOrDeliversTheBytesServed) {
       {kTransferFailed, ""},
       {kTransferFailed, ""},
       {kTransferFailed, ""},
-      {kTransferFinished, ""},  // a file of no bytes, which the download engine does not take as a lesson
+      {kTransferFailed, ""},  // no bytes are no video
       {kTransferFailed, ""},
       {kTransferFinished, lesson},
-      {kTransferFinished, GarbageBytes(lesson.size())},
+      {kTransferFailed, ""},  // bytes of no video
       {kTransferFinished, lesson},
       {kTransferFinished, lesson},
       {kTransferFinished, lesson + std::string(52428800 - lesson.size(), ' ')},
@@ -136,6 +136,49 @@ TEST(TransferFaults, EachFaultEndsTheTransferOrDeliversTheBytesServed) {
       EXPECT_TRUE(ReadBytes(path) == expected[i].bytes) << fault.name << ": " << ReadBytes(path).size() << " bytes";
     }
     media.faults().Set({});
+  }
+}
+
+// Answers that are not the lesson, or cannot be told from a cut one: the
+// transfer fails with its reason and keeps nothing as the lesson; the right
+// file after them completes.
+TEST(TransferFaults, AnAnswerThatIsNoLessonOrMayBeCutNeverCompletes) {
+  ShortenWaits();
+  const std::string lesson = SampleBytes(200000, 7);
+  MediaServer media({{"lesson.mp4", lesson}});
+  TempFolder folder;
+  const struct {
+    const char* name;
+    FaultPlan fault;
+    TransferFailure failure;
+  } cases[] = {
+      {"the school's JSON error as the video",
+       {.path = "/media/", .body = R"({"s": 10002, "msg": "未登录"})"},
+       TransferFailure::kNotVideo},
+      {"a login page as the video",
+       {.path = "/media/", .body = "<!DOCTYPE html><html><body>请登录</body></html>"},
+       TransferFailure::kNotVideo},
+      {"the video said to be JSON",
+       {.path = "/media/", .contentType = "application/json; charset=utf-8"},
+       TransferFailure::kNotVideo},
+      {"half the video without a length",
+       {.path = "/media/", .dropHalf = true, .noLength = true},
+       TransferFailure::kUnconfirmedLength},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File("lesson.mp4");
+    media.faults().Set(c.fault);
+    ReportLog reports;
+    EXPECT_EQ(RunTransfer(media.Url("lesson.mp4"), path, reports), kTransferFailed);
+    EXPECT_EQ(reports.Failure(), c.failure);
+    EXPECT_EQ(reports.Outcomes().size(), 1u);
+
+    media.faults().Set({});
+    ReportLog again;
+    EXPECT_EQ(RunTransfer(media.Url("lesson.mp4"), path, again), kTransferFinished);
+    EXPECT_TRUE(ReadBytes(path) == lesson);
+    std::filesystem::remove(path);
   }
 }
 

@@ -12,7 +12,8 @@ TEST(ServerAnswer, ReadsTheLastHeadOfARedirect) {
   for (const char* line :
        {"HTTP/1.1 302 Found\r\n", "Location: /b\r\n", "ETag: \"old\"\r\n", "HTTP/1.1 206 Partial Content\r\n",
         "content-length: 600\r\n", "Content-Range: bytes 400-999/1000\r\n", "ETAG:  \"e1\" \r\n",
-        "Last-Modified: Tue, 15 Dec 2026 07:25:48 GMT\r\n", "Accept-Ranges: bytes\r\n"}) {
+        "Last-Modified: Tue, 15 Dec 2026 07:25:48 GMT\r\n", "Accept-Ranges: bytes\r\n",
+        "content-type: video/mp4\r\n"}) {
     ReadHeaderLine(head, line);
   }
   EXPECT_EQ(head.status, 206);
@@ -20,6 +21,7 @@ TEST(ServerAnswer, ReadsTheLastHeadOfARedirect) {
   EXPECT_EQ(head.contentRange, "bytes 400-999/1000");
   EXPECT_EQ(head.etag, "\"e1\"");
   EXPECT_EQ(head.lastModified, "Tue, 15 Dec 2026 07:25:48 GMT");
+  EXPECT_EQ(head.contentType, "video/mp4");
 }
 
 TEST(ServerAnswer, ValidatorsTheSideFileCannotKeepCountAsAbsent) {
@@ -94,7 +96,12 @@ TEST(ServerAnswer, JudgesAnAnswerAgainstWhatWasAsked) {
     AnswerKind kind;
   } cases[] = {
       {"the rest of the same file", partial("bytes 400-999/1000"), 400, AnswerKind::Continues},
-      {"the rest without validators", {206, 600, "bytes 400-999/1000", "", ""}, 400, AnswerKind::Continues},
+      {"the rest with only the same date",
+       {206, 600, "bytes 400-999/1000", "", kOrigin.lastModified},
+       400,
+       AnswerKind::Continues},
+      {"the rest without a validator", {206, 600, "bytes 400-999/1000", "", ""}, 400, AnswerKind::Mismatch},
+      {"another date and no tag", {206, 600, "bytes 400-999/1000", "", "Mon, 1 Jan 2024"}, 400, AnswerKind::Mismatch},
       {"the last byte of a held file", partial("bytes 999-999/1000"), 999, AnswerKind::Continues},
       {"the whole file", {200, 1000, "", "\"e2\"", ""}, 400, AnswerKind::WholeFile},
       {"another offset", partial("bytes 300-999/1000"), 400, AnswerKind::Mismatch},
@@ -110,8 +117,22 @@ TEST(ServerAnswer, JudgesAnAnswerAgainstWhatWasAsked) {
       {"a server error", {503, 9, "", "", ""}, 400, AnswerKind::TryLater},
       {"no content", {204, 0, "", "", ""}, 0, AnswerKind::TryLater},
       {"a redirect not followed", {302, 0, "", "", ""}, 0, AnswerKind::TryLater},
+      {"the video said to be JSON", {200, 1000, "", "\"e1\"", "", "application/json"}, 0, AnswerKind::NotVideo},
+      {"the rest said to be a page",
+       {206, 600, "bytes 400-999/1000", "\"e1\"", "", "text/html"},
+       400,
+       AnswerKind::NotVideo},
+      {"an error page said to be one", {404, 9, "", "", "", "text/html"}, 0, AnswerKind::Refused},
   };
   for (const auto& c : cases) EXPECT_EQ(JudgeAnswer(c.head, c.offset, kOrigin), c.kind) << c.name;
+}
+
+TEST(ServerAnswer, OnlyANothingThereAtTheEndConfirmsALength) {
+  EXPECT_TRUE(ConfirmsLength({416, -1, "bytes */1000", "", ""}, 1000));
+  EXPECT_FALSE(ConfirmsLength({416, -1, "bytes */2000", "", ""}, 1000)) << "the file is longer";
+  EXPECT_FALSE(ConfirmsLength({416, -1, "", "", ""}, 1000));
+  EXPECT_FALSE(ConfirmsLength({206, -1, "bytes 1000-1999/2000", "", ""}, 1000)) << "the rest is there";
+  EXPECT_FALSE(ConfirmsLength({200, -1, "", "", ""}, 1000));
 }
 
 TEST(ServerAnswer, OriginOfAWholeFile) {

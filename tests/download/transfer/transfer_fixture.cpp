@@ -1,6 +1,8 @@
 #include "tests/download/transfer/transfer_fixture.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "ui/runtime/ui_runtime.h"
@@ -15,6 +17,12 @@ std::string SampleBytes(std::size_t size, unsigned seed) {
     state ^= state << 5;
     byte = static_cast<char>(state);
   }
+  // A lesson video begins with an MP4 box, which the transfer looks for.
+  constexpr std::string_view kFileTypeBox(
+      "\0\0\0\x18"
+      "ftyp",
+      8);
+  bytes.replace(0, std::min(size, kFileTypeBox.size()), kFileTypeBox.substr(0, std::min(size, kFileTypeBox.size())));
   return bytes;
 }
 

@@ -18,7 +18,8 @@
 #include "service/school_service.h"
 #include "tests/net/test_service.h"
 
-// `size` bytes that depend on `seed` and on their position.
+// `size` bytes that depend on `seed` and on their position, after an MP4
+// file-type box's head, so that they pass for a lesson video.
 std::string SampleBytes(std::size_t size, unsigned seed);
 
 class MediaServer {

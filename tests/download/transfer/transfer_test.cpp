@@ -95,7 +95,7 @@ TEST_F(TransferTest, DownloadsTheWholeFileAndReportsInOrder) {
 // A transfer stopped part way, a flipped byte in what it kept, then something
 // changes, and a new transfer to the same path. The flipped byte survives only
 // when the new transfer continued from the bytes on disk.
-enum class Change { None, FileChanged, NoRanges, OtherUrl };
+enum class Change { None, FileChanged, ChangedWithoutValidators, NoRanges, OtherUrl };
 
 TEST_F(TransferTest, ContinuesFromTheBytesOnDiskOnlyWhenTheyStillMatch) {
   const struct {
@@ -107,6 +107,8 @@ TEST_F(TransferTest, ContinuesFromTheBytesOnDiskOnlyWhenTheyStillMatch) {
       {"a stop, then the same file", Change::None, false, true},
       {"a stop, then the same file, the kept bytes marked", Change::None, true, true},
       {"the file changed on the server", Change::FileChanged, true, false},
+      // The range of the new file, with no validator to tell: only the whole new file is sound.
+      {"the file changed on a server without validators", Change::ChangedWithoutValidators, true, false},
       {"a server without ranges", Change::NoRanges, true, false},
       {"another URL for the same path", Change::OtherUrl, true, false},
   };
@@ -134,6 +136,11 @@ TEST_F(TransferTest, ContinuesFromTheBytesOnDiskOnlyWhenTheyStillMatch) {
         expected = SampleBytes(kLessonBytes, 2);
         server_.Replace("a.mp4", expected);
         break;
+      case Change::ChangedWithoutValidators:
+        expected = SampleBytes(kLessonBytes, 2);
+        server_.Replace("a.mp4", expected);
+        server_.faults().Set({.path = "/media/", .noValidators = true});
+        break;
       case Change::NoRanges: server_.faults().Set({.path = "/media/", .ignoreRanges = true}); break;
       case Change::OtherUrl: name = "b.mp4"; break;
     }
@@ -142,7 +149,8 @@ TEST_F(TransferTest, ContinuesFromTheBytesOnDiskOnlyWhenTheyStillMatch) {
     ReportLog reports;
     EXPECT_EQ(RunTransfer(server_.Url(name), Target(), reports), kTransferFinished);
     // Only a changed file is news for the student; bytes that were merely not continued are not.
-    EXPECT_EQ(reports.Got(kTransferStartedOver), c.change == Change::FileChanged);
+    EXPECT_EQ(reports.Got(kTransferStartedOver),
+              c.change == Change::FileChanged || c.change == Change::ChangedWithoutValidators);
     EXPECT_TRUE(ReadBytes(Target()) == expected);
     EXPECT_FALSE(HasResumeRecords());
     server_.faults().Set({});
@@ -181,6 +189,15 @@ TEST_F(TransferTest, FailsAtOnceOnAClientError) {
   EXPECT_EQ(server_.RequestsFor("missing.mp4"), 1);
   EXPECT_EQ(ReadBytes(Target()), "");  // the error page is not the lesson
   EXPECT_EQ(reports.Outcomes().size(), 1u);
+}
+
+TEST_F(TransferTest, AWholeAnswerWithoutALengthCompletesOnceTheServerConfirmsItsEnd) {
+  server_.faults().Set({.path = "/media/", .noLength = true});
+  ReportLog reports;
+  EXPECT_EQ(RunTransfer(server_.Url("a.mp4"), Target(), reports), kTransferFinished);
+  EXPECT_TRUE(ReadBytes(Target()) == lesson_);
+  EXPECT_EQ(server_.RequestsFor("a.mp4"), 2) << "the video, then the byte after its end";
+  EXPECT_FALSE(HasResumeRecords());
 }
 
 TEST_F(TransferTest, FailsAtOnceWhenItsFileCannotBeWritten) {
