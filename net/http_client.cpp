@@ -1,9 +1,6 @@
 #include "net/http_client.h"
 
 #include <atomic>
-#include <cstdio>
-#include <filesystem>
-#include <memory>
 #include <mutex>
 
 #include <curl/curl.h>
@@ -14,20 +11,17 @@
 #include "net/curl_handles.h"
 #include "net/web_address.h"
 #include "store/documents.h"
+#include "store/file_io.h"
 
 namespace {
 
 std::atomic<long> connectSeconds{HttpWaitLimits{}.connectSeconds};
 std::atomic<long> stallSeconds{HttpWaitLimits{}.stallSeconds};
-
-struct FileClose {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileClose>;
+std::atomic<long> requestSeconds{HttpWaitLimits{}.requestSeconds};
 
 // Where the received chunks go.
 struct Sink {
-  std::FILE* file = nullptr;
+  std::string* kept = nullptr;  // what the answer file gets
   bool scramble = false;
   std::string* body = nullptr;
   std::uint64_t limit = 0;  // 0: no limit
@@ -42,7 +36,8 @@ size_t WriteChunk(char* data, size_t size, size_t count, void* user) {
   std::string chunk(data, bytes);
   if (sink.body) sink.body->append(chunk);
   if (sink.scramble) chunk = ScrambleText(std::move(chunk));
-  return std::fwrite(chunk.data(), size, count, sink.file);
+  sink.kept->append(chunk);
+  return bytes;
 }
 
 enum class Cookies { Store, Send, None };
@@ -64,22 +59,21 @@ void LogFailure(const Transfer& transfer, const std::string& why) {
       std::string(transfer.postFields ? "POST " : "GET ") + UrlForLog(transfer.url) + ": " + why);
 }
 
+// The answer goes to `path` once it is whole (an empty file when the request
+// failed), through the safe writer: owner-only, never through a link planted
+// under that name.
 void Perform(const Transfer& transfer, const std::string& path, std::string* body) {
   InitHttpClient();
   if (body) body->clear();
   CURLcode result = CURLE_FAILED_INIT;
+  std::string kept;
   {
-    const File file(std::fopen(path.c_str(), "wb"));
-    if (!file) {
-      LogFailure(transfer, "cannot write " + path);
-      return;
-    }
     const CurlEasy handle(curl_easy_init());
     if (!handle) {
       LogFailure(transfer, "no transfer");
       return;
     }
-    Sink sink{file.get(), transfer.scramble, body, transfer.limit};
+    Sink sink{&kept, transfer.scramble, body, transfer.limit};
     CURL* h = handle.get();
     curl_easy_setopt(h, CURLOPT_URL, transfer.url.c_str());
     if (transfer.postFields) {
@@ -95,6 +89,7 @@ void Perform(const Transfer& transfer, const std::string& path, std::string* bod
     SetHttpTransferOptions(h);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, stallSeconds.load());
+    curl_easy_setopt(h, CURLOPT_TIMEOUT, requestSeconds.load());
     result = curl_easy_perform(h);
     if (transfer.cookies == Cookies::Store) StoreReceivedCookies(h);
     long status = 0;
@@ -106,10 +101,10 @@ void Perform(const Transfer& transfer, const std::string& path, std::string* bod
     }
   }
   if (result != CURLE_OK) {
-    std::error_code ignored;
-    std::filesystem::resize_file(path, 0, ignored);
+    kept.clear();
     if (body) body->clear();
   }
+  if (!ReplaceFileSafely(path, kept)) LogFailure(transfer, "cannot write " + path);
 }
 
 }  // namespace
@@ -122,9 +117,10 @@ void InitHttpClient() {
 void SetHttpWaitLimits(const HttpWaitLimits& limits) {
   connectSeconds = limits.connectSeconds;
   stallSeconds = limits.stallSeconds;
+  requestSeconds = limits.requestSeconds;
 }
 
-HttpWaitLimits CurrentHttpWaitLimits() { return {connectSeconds.load(), stallSeconds.load()}; }
+HttpWaitLimits CurrentHttpWaitLimits() { return {connectSeconds.load(), stallSeconds.load(), requestSeconds.load()}; }
 
 void SetHttpTransferOptions(CURL* handle) {
   curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");

@@ -35,11 +35,14 @@ void InitHttpClient();
 // The version of libcurl the client runs with, as "8.1.2". Any thread.
 std::string CurlVersionText();
 
-// Bounds on waiting for a service: seconds to connect, and seconds without
-// one received byte after which a transfer is given up.
+// Bounds on waiting for a service: seconds to connect, seconds without one
+// received byte after which a transfer is given up, and seconds a whole
+// service request may take (an answer that trickles in ends there too; not
+// for lesson streams and downloads, which have their own rules).
 struct HttpWaitLimits {
   long connectSeconds = 15;
   long stallSeconds = 30;
+  long requestSeconds = 60;
 };
 void SetHttpWaitLimits(const HttpWaitLimits& limits);
 // The limits in force, for other transfers that keep the same bounds.

@@ -8,6 +8,7 @@
 
 #include "flow/program_flow.h"
 #include "login/login.h"
+#include "net/http_client.h"
 #include "net/service_requests.h"
 #include "store/app_session.h"
 #include "tests/faults/fault_cases.h"
@@ -76,6 +77,16 @@ TEST_F(LoginFaults, ABadLoginAnswerIsAFailedLoginThatStoresNothing) {
     EXPECT_EQ(ReadBytes(sandbox_.WorkFile("config.txt")), settings) << fault.name;
     EXPECT_FALSE(IsServiceSuccess(AppSession::Instance().userDoc)) << fault.name;
   }
+}
+
+TEST_F(LoginFaults, AnAnswerThatTricklesFailsAtTheRequestDeadline) {
+  // 4 bytes a second never stall, and the answer would take minutes.
+  SetHttpWaitLimits({.connectSeconds = 5, .stallSeconds = kStallSeconds, .requestSeconds = 3});
+  faults().Set({.path = "/account/login", .bandwidth = 4});
+  LogIn();
+  EXPECT_EQ(main_.count, 0);
+  EXPECT_TRUE(Control("warn1")->IsVisible());
+  EXPECT_EQ(Control("warn1")->GetText(), "登陆失败，请重新尝试！");
 }
 
 TEST_F(LoginFaults, ABadClassListLeavesTheLoginWindowUpWithoutAMessage) {

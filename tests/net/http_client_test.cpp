@@ -5,6 +5,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 #include "net/http_client.h"
@@ -192,6 +193,26 @@ TEST_F(FaultyServiceTest, ErrorStatusKeepsItsBody) {
 
 TEST_F(FaultyServiceTest, SlowButSteadyServiceIsWaitedFor) {
   EXPECT_EQ(Fetch([](FaultPlan& p) { p.bandwidth = 4000; }), ClipBytes());
+}
+
+TEST_F(FaultyServiceTest, AnAnswerThatTricklesEndsAtTheRequestDeadline) {
+  // A byte every 100 ms never stalls; the whole request still has its bound.
+  SetHttpWaitLimits({.connectSeconds = 5, .stallSeconds = 2, .requestSeconds = 2});
+  EXPECT_EQ(Fetch([](FaultPlan& p) { p.bandwidth = 10; }), "");
+  EXPECT_EQ(ReadBytes(folder.File("answer.txt")), "");
+}
+
+TEST_F(FaultyServiceTest, TheAnswerFileIsTheUsersAloneAndALinkPlantedThereIsNotFollowed) {
+  const std::string victim = folder.File("victim.txt");
+  WriteBytes(victim, "not the program's");
+  const std::string answer = folder.File("answer.txt");
+  std::filesystem::remove(answer);
+  std::filesystem::create_symlink(victim, answer);
+  EXPECT_EQ(Answer(school.base() + "/media/clip.bin", kCookieModeSend), ClipBytes());
+  EXPECT_EQ(ReadBytes(victim), "not the program's");
+  EXPECT_FALSE(std::filesystem::is_symlink(answer));
+  EXPECT_EQ(std::filesystem::status(answer).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 }  // namespace
