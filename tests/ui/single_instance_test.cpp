@@ -133,29 +133,46 @@ TEST_F(SingleInstanceTest, InstancesOfOtherRuntimeFoldersDoNotMeet) {
   EXPECT_EQ(other.Claim(), InstanceRole::kFirst);
 }
 
-// The runtime folder, or the temporary folder when it is unset or empty,
-// with the user id in the name.
-TEST(SingleInstancePath, NamedAfterTheRuntimeFolderAndTheUser) {
-  const char* saved = std::getenv("XDG_RUNTIME_DIR");
-  const std::optional<std::string> restore = saved ? std::optional<std::string>(saved) : std::nullopt;
-  const std::string tail = "/orvik-player-" + std::to_string(::getuid()) + ".socket";
-  const std::string temporary = std::filesystem::temp_directory_path().string();
-  struct Case {
-    const char* runtime;  // nullptr: unset
-    std::string expected;
-  };
-  for (const Case& c :
-       {Case{"/run/user/4242", "/run/user/4242" + tail}, Case{"", temporary + tail}, Case{nullptr, temporary + tail}}) {
-    if (c.runtime)
-      setenv("XDG_RUNTIME_DIR", c.runtime, 1);
-    else
-      unsetenv("XDG_RUNTIME_DIR");
-    EXPECT_EQ(SingleInstancePath("orvik-player"), c.expected) << (c.runtime ? c.runtime : "(unset)");
+// Another user who made the lock first (in a folder both can write) and
+// holds it keeps no instance of this user from starting.
+TEST_F(SingleInstanceTest, AnotherUsersLockDoesNotStopTheStart) {
+  if (::geteuid() != 0) GTEST_SKIP() << "making a file of another user needs root";
+  const int lock = ::open((path_ + ".lock").c_str(), O_RDWR | O_CREAT, 0644);
+  ASSERT_EQ(::fchown(lock, 65534, 65534), 0);
+  ASSERT_EQ(::flock(lock, LOCK_EX | LOCK_NB), 0);
+  EXPECT_EQ(SingleInstance(path_).Claim(), InstanceRole::kFirst);
+  ::close(lock);
+}
+
+// Sets an environment variable for the life of the object; unset with nullptr.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* saved = std::getenv(name)) saved_ = saved;
+    value ? setenv(name, value, 1) : unsetenv(name);
   }
-  if (restore)
-    setenv("XDG_RUNTIME_DIR", restore->c_str(), 1);
-  else
-    unsetenv("XDG_RUNTIME_DIR");
+  ~ScopedVariable() { saved_ ? setenv(name_, saved_->c_str(), 1) : unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> saved_;
+};
+
+// The runtime folder, or without one the user's own state folder, made only
+// the user's; the user id in the name.
+TEST_F(SingleInstanceTest, NamedAfterTheRuntimeFolderOrAPrivateFolderAndTheUser) {
+  const std::string tail = "/orvik-player-" + std::to_string(::getuid()) + ".socket";
+  const ScopedVariable state("XDG_STATE_HOME", folder_.c_str());
+  {
+    const ScopedVariable runtime("XDG_RUNTIME_DIR", "/run/user/4242");
+    EXPECT_EQ(SingleInstancePath("orvik-player"), "/run/user/4242" + tail);
+  }
+  for (const char* runtime : {"", static_cast<const char*>(nullptr)}) {
+    const ScopedVariable unset("XDG_RUNTIME_DIR", runtime);
+    EXPECT_EQ(SingleInstancePath("orvik-player"), folder_ + "/orvik-player" + tail);
+    EXPECT_EQ(std::filesystem::status(folder_ + "/orvik-player").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+  }
 }
 
 }  // namespace

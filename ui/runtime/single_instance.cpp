@@ -1,17 +1,18 @@
 #include "ui/runtime/single_instance.h"
 
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QWidget>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
 #include <vector>
 
@@ -81,10 +82,44 @@ void BringWindowsToFront() {
   if (!shown.empty()) ShowWindow(shown.back(), SW_SHOW);
 }
 
+namespace {
+
+bool IsSet(const char* variable) { return variable != nullptr && *variable != '\0'; }
+
+// Whether `path` is there and belongs to another user (a link is judged itself).
+bool OwnedByAnother(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && info.st_uid != ::getuid();
+}
+
+// The user's own state folder for `program` ($XDG_STATE_HOME/PROGRAM, else
+// ~/.local/state/PROGRAM), made 0700; empty when it is not a folder of the
+// user's that only the user can enter.
+std::string PrivateStateFolder(const std::string& program) {
+  const char* state = std::getenv("XDG_STATE_HOME");
+  const char* home = std::getenv("HOME");
+  if (!IsSet(state) && !IsSet(home)) return {};
+  const std::string folder = (IsSet(state) ? std::string(state) : std::string(home) + "/.local/state") + "/" + program;
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  ::chmod(folder.c_str(), 0700);
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
+      (info.st_mode & 077) != 0) {
+    return {};
+  }
+  return folder;
+}
+
+}  // namespace
+
 std::string SingleInstancePath(const std::string& program) {
+  const std::string name = "/" + program + "-" + std::to_string(::getuid()) + ".socket";
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  const std::string folder = runtime != nullptr && *runtime != '\0' ? runtime : QDir::tempPath().toStdString();
-  return folder + "/" + program + "-" + std::to_string(::getuid()) + ".socket";
+  if (IsSet(runtime)) return runtime + name;
+  // Not the shared temporary folder, where another user could take the names first.
+  const std::string folder = PrivateStateFolder(program);
+  return folder.empty() ? std::string() : folder + name;
 }
 
 struct SingleInstance::Impl {
@@ -101,12 +136,24 @@ SingleInstance::~SingleInstance() {
 }
 
 InstanceRole SingleInstance::Claim() {
+  if (impl_->path.empty()) {
+    Warn("no private folder for the single-instance guard: running without it");
+    return InstanceRole::kFirst;
+  }
   const std::string lockPath = impl_->path + ".lock";
   // The lock, not the socket file, says whether an instance runs: the system
   // releases it when its holder ends in any way, a crash included.
   impl_->lock = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (impl_->lock < 0) {
     Warn("cannot open " + lockPath + ": running without the single-instance guard");
+    return InstanceRole::kFirst;
+  }
+  // Another user's lock or socket says nothing of this user's instance.
+  struct stat lockInfo {};
+  if (::fstat(impl_->lock, &lockInfo) != 0 || lockInfo.st_uid != ::getuid() || OwnedByAnother(impl_->path)) {
+    Warn(lockPath + " or its socket belongs to another user: running without the single-instance guard");
+    ::close(impl_->lock);
+    impl_->lock = -1;
     return InstanceRole::kFirst;
   }
   const QString socketPath = QString::fromStdString(impl_->path);

@@ -8,8 +8,10 @@
 #include <string>
 
 // The socket path of `program` for this user: in $XDG_RUNTIME_DIR (one per
-// user and session), or in the temporary folder when that is unset; the
-// user id is in the name either way. Any thread.
+// user and session), or, when that is unset, in the user's own state folder
+// ($XDG_STATE_HOME/PROGRAM or ~/.local/state/PROGRAM, made 0700), never in a
+// folder other users share; the user id is in the name either way. Empty
+// when there is no such folder (Claim then runs without the guard). Any thread.
 std::string SingleInstancePath(const std::string& program);
 
 // Restores and raises every visible top-level window in creation order, then
@@ -33,7 +35,8 @@ class SingleInstance {
 
   // Takes the lock beside the socket path and listens there (a socket file
   // left by a crashed instance is replaced), or, when another instance holds
-  // the lock, asks it to show its windows. Call it on the thread that runs
+  // the lock, asks it to show its windows. A lock or socket file of another
+  // user is no instance of this user's: kFirst, without the guard. Call it on the thread that runs
   // the windows (the UI thread, after UiRuntime): the "show" requests of
   // later starts are served there, between other events. A socket or lock
   // that cannot be made never keeps the program from running: kFirst.
