@@ -15,6 +15,7 @@
 #include "net/service_requests.h"
 #include "store/app_session.h"
 #include "store/json_read.h"
+#include "store/shown_text.h"
 #include "ui/runtime/ui_thread.h"
 #include "ui/skin/controls.h"
 #include "ui/skin/picture.h"
@@ -137,7 +138,7 @@ void ClassPanel1::ShowEdition(int index) {
   for (Json::ArrayIndex i = 0; i < 3; ++i) {
     if (m_tabs[i] == nullptr) continue;
     m_tabs[i]->SetVisible(i < editions.size());
-    if (i < editions.size()) m_tabs[i]->SetText(ReadText(editions[i], "yearTh") + "版");
+    if (i < editions.size()) m_tabs[i]->SetText(ShownText(ReadText(editions[i], "yearTh")) + "版");
   }
   const Json::Value& edition =
       index >= 0 && static_cast<Json::ArrayIndex>(index) < editions.size() ? editions[index] : kNoEdition;
@@ -150,7 +151,8 @@ void ClassPanel1::ShowEditionHeader(const Json::Value& edition) {
   m_coverUrl = ReadString(edition, "coverPic");
   m_coverPath = AppSession::Instance().userFolder + "teacherphoto";
   LoadCover(m_coverUrl);
-  if (CControlUI* title = m_PaintManager.FindControl("title")) title->SetText(ReadString(edition, "myClassName"));
+  if (CControlUI* title = m_PaintManager.FindControl("title"))
+    title->SetText(ShownText(ReadString(edition, "myClassName")));
   if (CControlUI* lessons = m_PaintManager.FindControl("keshi")) {
     lessons->SetText(std::to_string(ReadNumber(edition, "courseNum")));
   }
@@ -178,7 +180,7 @@ void ClassPanel1::ShowTeachers(const Json::Value& edition) {
     if (option) option->SetAccessibleName(teacher);
     if (name) {
       name->SetVisible(true);
-      name->SetText(teacher);
+      name->SetText(ShownText(teacher));
     }
   }
   if (teachers.empty()) {

@@ -10,6 +10,7 @@
 #include "store/app_session.h"
 #include "store/documents.h"
 #include "store/json_read.h"
+#include "store/shown_text.h"
 #include "ui/runtime/ui_thread.h"
 #include "window/busy_mark.h"
 #include "window/messages.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr const char* kCheckFailedText = "协议确认失败，请检查网络后重试";
 
 void SetLabel(CContainerUI* row, const char* name, const std::string& text) {
-  if (CControlUI* label = row->FindSubControl(name)) label->SetText(text);
+  if (CControlUI* label = row->FindSubControl(name)) label->SetText(ShownText(text));
 }
 
 // A class row's user data: the class id and the group's agreement id.

@@ -11,6 +11,7 @@
 #include "store/json_read.h"
 #include "store/lesson_record.h"
 #include "store/settings_keys.h"
+#include "store/shown_text.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ void SetBox(CContainerUI& row, const char* name, bool checked) {
 }
 
 void SetLabel(CContainerUI& row, const std::string& text) {
-  if (CControlUI* label = row.FindSubControl("label0")) label->SetText(text);
+  if (CControlUI* label = row.FindSubControl("label0")) label->SetText(ShownText(text));
 }
 
 }  // namespace

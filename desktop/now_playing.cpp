@@ -6,6 +6,7 @@
 
 #include "store/json_read.h"
 #include "store/settings_keys.h"
+#include "store/shown_text.h"
 
 namespace {
 
@@ -39,11 +40,11 @@ std::string LessonTrackId(const std::string& courseid) {
 NowPlaying LessonShown(const Json::Value& lesson, const Json::Value& classDetail, const std::string& coverPath) {
   NowPlaying shown;
   shown.trackId = LessonTrackId(ReadText(lesson, "courseid"));
-  shown.title = ReadText(lesson, "coursename");
-  shown.album = ReadText(lesson, "classname");
+  shown.title = ShownText(ReadText(lesson, "coursename"));
+  shown.album = ShownText(ReadText(lesson, "classname"));
   const std::string classid = ReadText(lesson, "classid");
   if (const Json::Value* edition = classid.empty() ? nullptr : EditionOf(classDetail, classid)) {
-    shown.artist = TeacherName(*edition, ReadText(lesson, "teacherid"));
+    shown.artist = ShownText(TeacherName(*edition, ReadText(lesson, "teacherid")));
     std::error_code failure;
     if (!coverPath.empty() && std::filesystem::is_regular_file(coverPath, failure)) {
       shown.artUrl = QUrl::fromLocalFile(QString::fromStdString(coverPath)).toString(QUrl::FullyEncoded).toStdString();

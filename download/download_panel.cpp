@@ -10,6 +10,7 @@
 #include "store/download_store.h"
 #include "store/json_read.h"
 #include "store/lesson_record.h"
+#include "store/shown_text.h"
 #include "ui/skin/controls.h"
 #include "window/lesson_rows.h"
 #include "window/row_parts.h"
@@ -33,7 +34,7 @@ constexpr TabImages kTabs[] = {
 std::string CountText(int count) { return "已选择" + std::to_string(count) + "个课程"; }
 
 void SetLabel(CContainerUI* row, const char* name, const std::string& text) {
-  if (CControlUI* label = row->FindSubControl(name)) label->SetText(text);
+  if (CControlUI* label = row->FindSubControl(name)) label->SetText(ShownText(text));
 }
 
 DownloadStore& Downloads() { return AppSession::Instance().downloads; }

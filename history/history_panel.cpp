@@ -7,12 +7,13 @@
 #include "store/history.h"
 #include "store/json_read.h"
 #include "store/play_positions.h"
+#include "store/shown_text.h"
 #include "window/typed_message.h"
 
 namespace {
 
 void SetLabel(CContainerUI* row, const char* name, const std::string& text) {
-  if (CControlUI* label = row->FindSubControl(name)) label->SetText(text);
+  if (CControlUI* label = row->FindSubControl(name)) label->SetText(ShownText(text));
 }
 
 // The entry a row was built from; false when its text is not an entry.

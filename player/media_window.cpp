@@ -15,6 +15,7 @@
 #include "store/lost_downloads.h"
 #include "store/play_positions.h"
 #include "store/settings_keys.h"
+#include "store/shown_text.h"
 #include "ui/runtime/ui_thread.h"
 #include "ui/skin/controls.h"
 #include "window/typed_message.h"
@@ -121,7 +122,7 @@ void CMediaDlg::PlayRequest(const Json::Value* record, const std::string& clarit
     }
   }
   m_resumedFrom = startMs > 0 && m_engine.HasPlayer() ? std::optional<long long>(startMs) : std::nullopt;
-  SendTyped<WM_PLAYING_TITLE>(::GetParent(GetHWND()), ReadText(m_currentLesson, "coursename"));
+  SendTyped<WM_PLAYING_TITLE>(::GetParent(GetHWND()), ShownText(ReadText(m_currentLesson, "coursename")));
   AddHistoryEntry(session, MakeHistoryEntry(m_currentLesson, LocalTimeNow()));
 }
 

@@ -137,6 +137,18 @@ TEST_F(ClassDetailTest, AnEditionShowsItsTabsHeaderTeachersAndTheFirstTeachersTr
   }
 }
 
+TEST_F(ClassDetailTest, NamesAreShownWithoutControlOrDirectionCharactersAndKeptAsTheSchoolSentThem) {
+  AppSession& session = AppSession::Instance();
+  session.currentClassDoc = ParseJson(R"({"s":10006,"list":[{"myClassId":41,"myClassName":"\u001b[31m经济\u202e",
+    "yearTh":2024,"teacherDetail":[{"teacherName":"梅\u0007","teacherId":1,"chapterList":[
+      {"id":1,"chapterName":"第\n一章","detailList":[{"dCourseId":101,"subject":"\u202egpj.exe\u0085"}]}]}]}]})");
+  page_->ShowEdition(0);
+  EXPECT_EQ(Control("title")->GetText(), "[31m经济");
+  EXPECT_EQ(Control("laoshi0")->GetText(), "梅");
+  EXPECT_EQ(Tree(), "[第 一章]gpj.exe");
+  EXPECT_EQ(session.currentClassDoc["list"][0]["myClassName"].asString(), "\x1b[31m经济\u202e");
+}
+
 TEST_F(ClassDetailTest, TeachersAndTabsRebuildTheTree) {
   page_->ShowEdition(0);
   ClickControl(*page_, "laoshioption1");
