@@ -18,7 +18,9 @@ TEST(ShownText, ControlAndDirectionCharactersAreLeftOutAndLineBreaksBecomeBlanks
       {"\u202Egpj.exe", "gpj.exe"},
       {"a\u2066b\u2069c\u200Fd\u061Ce", "abcde"},
       {"第一章\r\n第二节\t完", "第一章  第二节 完"},
-      {"nul\0bell\x07" "del\x7F"s, "nulbelldel"},
+      {"nul\0bell\x07"
+       "del\x7F"s,
+       "nulbelldel"},
       {"c1\u0085\u009Fend", "c1end"},
       {"\u00A9 ©\u00A0 kept", "\u00A9 ©\u00A0 kept"},  // letters past the controls stay
       {"", ""},
