@@ -23,7 +23,7 @@ std::vector<std::string> LinesNaming(const std::string& file, const std::string&
 
 }  // namespace
 
-DesktopBus::DesktopBus(const Sandbox& sandbox, bool actions) : sandbox_(sandbox) {
+DesktopBus::DesktopBus(const Sandbox& sandbox, IdleService idle) : sandbox_(sandbox) {
   const std::string addressFile = sandbox.root() + "bus.address";
   daemon_ = std::make_unique<Process>(
       std::vector<std::string>{"/usr/bin/dbus-daemon", "--session", "--nofork", "--nopidfile",
@@ -35,17 +35,18 @@ DesktopBus::DesktopBus(const Sandbox& sandbox, bool actions) : sandbox_(sandbox)
   const std::string printed = ReadFile(addressFile);
   address_ = printed.substr(0, printed.find('\n'));
 
-  const std::string capabilities = actions ? "body actions" : "body";
+  const bool portal = idle == IdleService::kPortal;
   screenSaver_ = std::make_unique<Process>(
-      std::vector<std::string>{kPython, "-m", "dbusmock", "--session", "-t", ORVIK_MOCKS "screensaver.py", "-l",
+      std::vector<std::string>{kPython, "-m", "dbusmock", "--session", "-t",
+                               std::string(ORVIK_MOCKS) + (portal ? "portal.py" : "screensaver.py"), "-l",
                                sandbox.root() + "screensaver.log"},
       Environment(), sandbox.root(), sandbox.root() + "screensaver.out");
   notifications_ = std::make_unique<Process>(
       std::vector<std::string>{kPython, "-m", "dbusmock", "--session", "-t", "notification_daemon", "-p",
-                               R"({"capabilities": ")" + capabilities + R"("})", "-l",
-                               sandbox.root() + "notifications.log"},
+                               R"({"capabilities": "body actions"})", "-l", sandbox.root() + "notifications.log"},
       Environment(), sandbox.root(), sandbox.root() + "notifications.out");
-  if (!WaitForName("org.freedesktop.ScreenSaver") || !WaitForName("org.freedesktop.Notifications")) {
+  if (!WaitForName(portal ? "org.freedesktop.portal.Desktop" : "org.freedesktop.ScreenSaver") ||
+      !WaitForName("org.freedesktop.Notifications")) {
     throw std::runtime_error("the mock services did not start: " + ReadFile(sandbox.root() + "screensaver.out") +
                              ReadFile(sandbox.root() + "notifications.out"));
   }

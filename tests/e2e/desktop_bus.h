@@ -2,8 +2,10 @@
 // A private session bus for the end-to-end tests of the client on the
 // student's desktop: dbus-daemon in the sandbox with mock services of
 // python3-dbusmock (a desktop's screen saver, mocks/screensaver.py, and a
-// notification server, its notification_daemon template), each logging the
-// calls it gets, and the command-line tools that talk on it (playerctl).
+// notification server, its notification_daemon template; or, for a desktop
+// without that screen saver, the desktop portal's Inhibit, mocks/portal.py),
+// each logging the calls it gets, and the command-line tools that talk on it
+// (playerctl).
 
 #include <map>
 #include <memory>
@@ -14,18 +16,21 @@
 
 namespace e2e {
 
+// What holds the screen on: the screen saver service, or only the portal.
+enum class IdleService { kScreenSaver, kPortal };
+
 class DesktopBus {
  public:
-  // With `actions` the notification server lists the "actions" capability.
-  explicit DesktopBus(const Sandbox& sandbox, bool actions = true);
+  explicit DesktopBus(const Sandbox& sandbox, IdleService idle = IdleService::kScreenSaver);
   ~DesktopBus();
   DesktopBus(const DesktopBus&) = delete;
   DesktopBus& operator=(const DesktopBus&) = delete;
 
   // The variables that put a program on this bus.
   std::map<std::string, std::string> Environment() const { return {{"DBUS_SESSION_BUS_ADDRESS", address_}}; }
-  // The calls of `method` the screen saver or the notification server got,
-  // one line each: the time, the method and its arguments.
+  // The calls of `method` the screen saver (or the portal) or the
+  // notification server got, one line each: the time, the method and its
+  // arguments.
   std::vector<std::string> ScreenSaverCalls(const std::string& method) const;
   std::vector<std::string> NotificationCalls(const std::string& method) const;
   // Runs `command` on this bus and returns what it printed, without the last line end.

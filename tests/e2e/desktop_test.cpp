@@ -51,7 +51,8 @@ Holds HoldsOf(const DesktopBus& bus) {
 }
 
 // A student logged in on the private bus, with class 3011's page open.
-class DesktopEndToEnd : public ::testing::Test {
+template <IdleService kIdle>
+class DesktopSession : public ::testing::Test {
  protected:
   void SetUp() override {
     LogIn(player, "zhangsan", "qelo2024");
@@ -62,9 +63,11 @@ class DesktopEndToEnd : public ::testing::Test {
 
   Sandbox sandbox;
   School school{sandbox};
-  DesktopBus bus{sandbox};
+  DesktopBus bus{sandbox, kIdle};
   Player player{sandbox, school.base(), bus.Environment()};
 };
+using DesktopEndToEnd = DesktopSession<IdleService::kScreenSaver>;
+using DesktopWithoutScreenSaver = DesktopSession<IdleService::kPortal>;
 
 TEST_F(DesktopEndToEnd, OneScreenSaverHoldWhileALessonPlaysAndTheDesktopsControlsDriveIt) {
   EXPECT_EQ(PlayerCtl(bus, "status"), "Stopped");
@@ -125,6 +128,17 @@ TEST_F(DesktopEndToEnd, SigtermWhileALessonPlaysGivesTheHoldBack) {
   const int status = player.process().Wait();
   EXPECT_TRUE(status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == 0);
   EXPECT_EQ(HoldsOf(bus), (Holds{1, 1}));
+}
+
+TEST_F(DesktopWithoutScreenSaver, TheDesktopPortalHoldsTheScreenWhileALessonPlays) {
+  player.Click("class1", "goBtn");
+  ASSERT_TRUE(WaitUntil([&] { return bus.ScreenSaverCalls("Inhibit").size() == 1; }))
+      << ReadFile(sandbox.root() + "screensaver.log");
+  EXPECT_NE(bus.ScreenSaverCalls("Inhibit")[0].find(R"(Inhibit "" 8 {"reason": "正在播放课程"})"), std::string::npos)
+      << bus.ScreenSaverCalls("Inhibit")[0];  // the idle flag
+  player.Click("player", "catalogbtn");
+  EXPECT_TRUE(WaitUntil([&] { return bus.ScreenSaverCalls("Close").size() == 1; }));
+  EXPECT_EQ(bus.ScreenSaverCalls("Inhibit").size(), 1u);
 }
 
 TEST_F(DesktopEndToEnd, ADownloadFinishedOutOfViewIsAnnouncedAndItsPlayActionPlaysIt) {
