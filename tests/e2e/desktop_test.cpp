@@ -161,7 +161,8 @@ TEST_F(DesktopEndToEnd, ADownloadFinishedOutOfViewIsAnnouncedAndItsPlayActionPla
   player.Click("player", "catalogbtn");
 
   // Another lesson that finishes while the student looks at the downloads page is not announced.
-  school.SetFaults(R"({"path": "/media/", "bandwidth": 40000})");
+  // Slow enough (281 kB at 20 kB/s) that the downloads page shows before it finishes.
+  school.SetFaults(R"({"path": "/media/", "bandwidth": 20000})");
   ASSERT_TRUE(WaitUntil([&] { return ClassPageShown(player); }));
   player.Click("class1", "downloadBtn#1");
   ASSERT_TRUE(WaitUntil([&] { return player.IsVisible("querenxiazai"); }));
