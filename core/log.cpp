@@ -30,20 +30,6 @@ const char* LevelName(LogLevel level) {
   return "?";
 }
 
-// $XDG_STATE_HOME when it is an absolute path, else ~/.local/state; without
-// a slash at its end.
-std::string StateFolder() {
-  std::string folder;
-  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
-    folder = state;
-  } else {
-    const char* home = std::getenv("HOME");
-    folder = std::string(home != nullptr ? home : "") + "/.local/state";
-  }
-  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return folder;
-}
-
 // "2026-12-17 22:10:11.123" in local time.
 std::string TimeText() {
   const auto now = std::chrono::system_clock::now();
@@ -64,6 +50,18 @@ LogFile& ProgramLog() {
 }
 
 }  // namespace
+
+std::string StateFolder() {
+  std::string folder;
+  if (const char* state = std::getenv("XDG_STATE_HOME"); state != nullptr && state[0] == '/') {
+    folder = state;
+  } else {
+    const char* home = std::getenv("HOME");
+    folder = std::string(home != nullptr ? home : "") + "/.local/state";
+  }
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  return folder;
+}
 
 bool LogEnabled(LogLevel level) {
   static const LogLevel threshold = ThresholdFromEnvironment();

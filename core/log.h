@@ -17,6 +17,10 @@ enum class LogLevel { kDebug, kInfo, kWarning, kError };
 bool LogEnabled(LogLevel level);
 void Log(LogLevel level, std::string_view part, std::string_view text);
 
+// The user's state folder: $XDG_STATE_HOME when it is an absolute path, else
+// ~/.local/state; without a slash at its end. Nothing is made on disk.
+std::string StateFolder();
+
 // Where the log is written: the folder, and the file in it. Both are fixed
 // by the environment when first asked for (or at the first line); nothing
 // is made on disk by asking.

@@ -1,15 +1,13 @@
 #include "desktop/announcement_batch.h"
 
-#include "store/json_read.h"
-#include "store/shown_text.h"
+#include "desktop/now_playing.h"
 
 namespace {
 
 // "班级：课程", or the lesson alone when its class has no name.
 std::string LessonAndClass(const Json::Value& lesson) {
-  const std::string title = ShownText(ReadText(lesson, "coursename"));
-  const std::string className = ShownText(ReadText(lesson, "classname"));
-  return className.empty() ? title : className + "：" + title;
+  const NowPlaying names = LessonShown(lesson, Json::Value(), std::string());
+  return names.album.empty() ? names.title : names.album + "：" + names.title;
 }
 
 }  // namespace

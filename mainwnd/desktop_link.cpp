@@ -129,7 +129,7 @@ void DesktopLink::Follow() {
 
 const NowPlaying& DesktopLink::LessonPart(const Json::Value& lesson) {
   if (!lessonPart_ || lesson != lessonPartOf_) {
-    const AppSession& session = AppSession::Instance();
+    const AppSession& session = *host_.session;
     lessonPart_ = std::make_unique<NowPlaying>(LessonShown(
         lesson, session.currentClassDoc, session.userFolder.empty() ? std::string() : session.userFolder + kCoverFile));
     lessonPartOf_ = lesson;

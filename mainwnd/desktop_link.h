@@ -15,6 +15,7 @@
 
 #include "ui/runtime/win_types.h"
 
+class AppSession;
 class DownloadAnnouncer;
 class MediaPlayerBus;
 class PlaybackHost;
@@ -25,6 +26,9 @@ struct NowPlaying;
 struct DesktopHost {
   HWND mainWnd = nullptr;
   PlaybackHost* playback = nullptr;
+  // The class page's detail and the user's folder, for the teacher and cover
+  // of the lesson playing (UI thread fields).
+  const AppSession* session = nullptr;
   // Whether the student looks at the downloads page now.
   std::function<bool()> downloadsInView;
   // Opens the downloads page, in front.

@@ -84,6 +84,7 @@ void CMainDlg::ConnectDesktop() {
   DesktopHost host;
   host.mainWnd = GetHWND();
   host.playback = &m_playback;
+  host.session = &AppSession::Instance();
   host.downloadsInView = [this] {
     const HWND self = GetHWND();
     return m_currentPage == kDownloads && !m_playback.Shown() && ::IsWindowVisible(self) && !::IsIconic(self);

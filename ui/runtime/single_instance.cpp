@@ -12,10 +12,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <thread>
 #include <vector>
 
+#include "core/log.h"
+#include "core/log_file.h"
 #include "ui/runtime/native_host.h"
 #include "ui/runtime/window.h"
 
@@ -84,25 +85,19 @@ void BringWindowsToFront() {
 
 namespace {
 
-bool IsSet(const char* variable) { return variable != nullptr && *variable != '\0'; }
-
 // Whether `path` is there and belongs to another user (a link is judged itself).
 bool OwnedByAnother(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0 && info.st_uid != ::getuid();
 }
 
-// The user's own state folder for `program` ($XDG_STATE_HOME/PROGRAM, else
-// ~/.local/state/PROGRAM), made 0700; empty when it is not a folder of the
-// user's that only the user can enter.
+// The user's own state folder for `program` (core/log.h's StateFolder), made
+// 0700; empty when it is not a folder of the user's that only the user can
+// enter.
 std::string PrivateStateFolder(const std::string& program) {
-  const char* state = std::getenv("XDG_STATE_HOME");
-  const char* home = std::getenv("HOME");
-  if (!IsSet(state) && !IsSet(home)) return {};
-  const std::string folder = (IsSet(state) ? std::string(state) : std::string(home) + "/.local/state") + "/" + program;
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
-  ::chmod(folder.c_str(), 0700);
+  const std::string folder = StateFolder() + "/" + program;
+  MakePrivateFolders(folder);
+  ::chmod(folder.c_str(), 0700);  // exact, whatever the folder had
   struct stat info {};
   if (::lstat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::getuid() ||
       (info.st_mode & 077) != 0) {
@@ -116,7 +111,7 @@ std::string PrivateStateFolder(const std::string& program) {
 std::string SingleInstancePath(const std::string& program) {
   const std::string name = "/" + program + "-" + std::to_string(::getuid()) + ".socket";
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (IsSet(runtime)) return runtime + name;
+  if (runtime != nullptr && *runtime != '\0') return runtime + name;
   // Not the shared temporary folder, where another user could take the names first.
   const std::string folder = PrivateStateFolder(program);
   return folder.empty() ? std::string() : folder + name;
