@@ -120,9 +120,12 @@ TransferJob::Outcome TransferJob::Finish() {
         std::string("the answer is no video but ") + HeadKindName(kind) + " (" + std::to_string(written_) +
             " bytes): the lesson stays unfinished");
     // Nothing of it is the lesson: the next start asks for the whole file.
-    if (!file_.StartOver(TransferOrigin{url_, {}, {}, -1})) fileFailure_ = FileFailure(errno);
     origin_.reset();
     written_ = saveAsked_ = 0;
+    if (!file_.StartOver(TransferOrigin{url_, {}, {}, -1})) {
+      fileFailure_ = FileFailure(errno);
+      return Outcome::FileFailed;  // the bytes could not be dropped: the folder is the trouble now
+    }
     return Outcome::NotVideo;
   }
   if (total_ < 0) {
